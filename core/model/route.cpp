@@ -42,7 +42,7 @@ const Route& routeBetween(const Board& board, uint64_t from, uint64_t to) {
     return board.routes.emplace(key, std::move(route)).first->second;
 }
 
-int32_t fleetArrivalShips(const Board&, size_t) { return 0; }
+int32_t fleetArrivalShips(const Board& board, size_t i) { return board.fleets[i].ships; }
 int32_t fleetArrivalShips(const Board&, const Fleet& fleet) { return fleet.ships; }
 int32_t arrivalShips(const Board&, const Fleet& order) { return order.ships; }
 int32_t arrivalShipsWithHazards(const Board&, const Fleet& order) { return order.ships; }
