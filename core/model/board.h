@@ -17,9 +17,8 @@ struct Impact {
     Fleet fleet; // ships already reduced by hazard losses
     int32_t previousOwner = 0;
     bool repelled = false;
+    bool operator==(const Impact&) const = default;
 };
-
-inline bool operator==(const Impact&, const Impact&) = default;
 
 using RouteKey = std::pair<uint64_t, uint64_t>;
 using LossKey = std::pair<uint64_t, int32_t>; // (hazard index, seat)

@@ -20,6 +20,7 @@ struct Planet {
     int32_t owner = 0;
     int32_t garrison = 0;
     int32_t production = 1; // 1 to 7; 7 marks a crown planet
+    bool operator==(const Planet&) const = default;
 };
 
 struct Hazard {
@@ -32,6 +33,7 @@ struct Hazard {
     int32_t deflectPercent = 0; // 0: routes are not bent
     int32_t coreRadius = 0;     // 0: no core
     int32_t lossPercent = 0;    // 0: nothing is lost inside
+    bool operator==(const Hazard&) const = default;
 };
 
 // A fleet in flight, or an order in a plan (where the two ticks mean nothing).
@@ -42,10 +44,7 @@ struct Fleet {
     int32_t ships = 0;
     int64_t departTick = 0;
     int64_t arriveTick = 0;
+    bool operator==(const Fleet&) const = default;
 };
-
-inline bool operator==(const Planet&, const Planet&) = default;
-inline bool operator==(const Hazard&, const Hazard&) = default;
-inline bool operator==(const Fleet&, const Fleet&) = default;
 
 } // namespace qv

@@ -14,17 +14,15 @@ struct Board;
 struct RoutePoint {
     double x = 0.0;
     double y = 0.0;
+    bool operator==(const RoutePoint&) const = default;
 };
-
-inline bool operator==(const RoutePoint&, const RoutePoint&) = default;
 
 // A loss hazard the route enters, with the ticks after departure at which the loss applies.
 struct HazardPassage {
     int32_t ticks = 1;
     uint64_t hazard = 0;
+    bool operator==(const HazardPassage&) const = default;
 };
-
-inline bool operator==(const HazardPassage&, const HazardPassage&) = default;
 
 struct Route {
     std::vector<RoutePoint> points;
