@@ -1,10 +1,11 @@
 // The per-user data folder on Linux, its marker files and the temporary-file writes.
 #include "services/storage/datafolder.h"
 
+#include "core/maps/generator.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,12 +18,6 @@ std::filesystem::path absoluteEnv(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') return {};
     return std::filesystem::path(value);
-}
-
-// A fresh number for a temporary file name; one engine per thread, seeded from the random device.
-uint32_t tempNumber() {
-    thread_local std::mt19937 engine(std::random_device{}());
-    return static_cast<uint32_t>(engine());
 }
 
 bool writeAll(int fd, std::string_view content) {
@@ -77,7 +72,7 @@ std::filesystem::path writeTempBeside(const std::filesystem::path& target, std::
                                       unsigned mode) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path temp = target;
-        temp += "." + std::to_string(tempNumber()) + ".tmp";
+        temp += "." + std::to_string(freshSeed()) + ".tmp";
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
