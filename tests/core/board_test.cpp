@@ -2,6 +2,8 @@
 // advancing by hundredths, withdrawals and the clock helpers.
 #include "core/model/board.h"
 
+#include "tests/fixtures/hazard_maps.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -347,6 +349,50 @@ TEST(BoardTest, FleetOnALostRouteVanishesAtItsArrivalTick) {
     EXPECT_EQ(board.fleets, (std::vector<Fleet>{fleet(1, 0, 2, 3, 0, 10)}));
     EXPECT_EQ(board.planets[1].owner, 2);
     EXPECT_EQ(board.planets[1].garrison, 1);
+}
+
+// Plays turn-based turns until no fleet is left in flight and returns every Impact made.
+std::vector<Impact> playOut(Board& board) {
+    std::vector<Impact> impacts;
+    for (int turn = 0; turn < 50 && !board.fleets.empty(); ++turn) {
+        startTurnResolution(board);
+        for (const Impact& impact : advanceBoard(board, 2000))
+            impacts.push_back(impact);
+    }
+    return impacts;
+}
+
+TEST(BoardTest, FleetsLoseShipsCrossingALossField) {
+    fixtures::HazardMap map = fixtures::lossMap();
+    Board board(1, map.planets, 1, map.hazards);
+    board.lossRemainders[{0, 1}] = fixtures::kLossMapCarried;
+    ASSERT_TRUE(launchFleet(board, 1, 0, 1, 5));
+    ASSERT_TRUE(launchFleet(board, 1, 0, 1, 5));
+    ASSERT_FALSE(routeBetween(board, 0, 1).passages.empty());
+    const int32_t projected[] = {fleetArrivalShips(board, size_t{0}), fleetArrivalShips(board, size_t{1})};
+    const std::vector<Impact> impacts = playOut(board);
+    ASSERT_EQ(impacts.size(), 2u);
+    EXPECT_EQ(impacts[0].fleet.ships, 4);
+    EXPECT_EQ(impacts[1].fleet.ships, 5);
+    EXPECT_EQ(impacts[0].fleet.ships, projected[0]);
+    EXPECT_EQ(impacts[1].fleet.ships, projected[1]);
+    EXPECT_TRUE(impacts[0].repelled && impacts[1].repelled);
+    EXPECT_EQ(board.lossRemainders[(LossKey{0, 1})], 60);
+}
+
+TEST(BoardTest, FleetsVanishWithoutImpactInAFullLossFieldOrACore) {
+    fixtures::HazardMap loss = fixtures::lossMap();
+    loss.hazards[0].lossPercent = 100;
+    fixtures::HazardMap core = fixtures::coreMap();
+    for (const fixtures::HazardMap& map : {loss, core}) {
+        Board board(1, map.planets, 1, map.hazards);
+        ASSERT_TRUE(launchFleet(board, 1, 0, 1, 30));
+        const int64_t arrive = board.fleets[0].arriveTick;
+        EXPECT_TRUE(playOut(board).empty());
+        EXPECT_TRUE(board.fleets.empty());
+        EXPECT_LE(board.tick, arrive + 20);
+        EXPECT_EQ(board.planets[1].owner, 2);
+    }
 }
 
 TEST(BoardTest, AdvanceRunsWholeTicksAndKeepsTheFraction) {
