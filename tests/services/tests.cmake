@@ -1,0 +1,16 @@
+# The services tests talk HTTP to servers of their own on loopback, and run the workshop server in process.
+target_link_libraries(services_tests PRIVATE PkgConfig::HTTPLIB)
+if(TARGET qv_workshop)
+  target_link_libraries(services_tests PRIVATE qv_workshop)
+endif()
+
+# Tests that need the fixed local-workshop port run one at a time under a resource lock.
+file(GLOB QV_PORT_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/services/port47832/*.cpp")
+if(QV_PORT_TESTS)
+  add_executable(services_port_tests ${QV_PORT_TESTS})
+  target_link_libraries(services_port_tests PRIVATE qv_services PkgConfig::HTTPLIB GTest::gtest GTest::gtest_main)
+  if(TARGET qv_workshop)
+    target_link_libraries(services_port_tests PRIVATE qv_workshop)
+  endif()
+  gtest_discover_tests(services_port_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK port47832)
+endif()
