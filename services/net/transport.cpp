@@ -11,10 +11,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#ifndef QV_WEB_HOST
-#define QV_WEB_HOST "quorvane.invalid"
-#endif
-
 namespace qv {
 
 namespace {
@@ -81,10 +77,6 @@ bool isConnectFailure(CURLcode code) {
 
 } // namespace
 
-std::string webHost() {
-    return QV_WEB_HOST;
-}
-
 bool isLocalWorkshop() {
     const char* value = std::getenv("QUORVANE_LOCAL_WORKSHOP");
     return value != nullptr && std::strcmp(value, "1") == 0;
@@ -96,7 +88,7 @@ Endpoint localEndpoint(uint16_t port) {
 
 Endpoint serviceEndpoint() {
     if (isLocalWorkshop()) return localEndpoint(kLocalWorkshopPort);
-    return Endpoint{webHost(), 443, true};
+    return Endpoint{std::string(webHost()), 443, true};
 }
 
 void initNetwork() {

@@ -2,6 +2,8 @@
 // Also the local-workshop switch, the offline probe, random identifiers and the detached request launcher.
 #pragma once
 
+#include "core/maps/maplinks.h" // webHost
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,8 +23,6 @@ struct Endpoint {
     bool secure = true; // HTTPS with certificate checks; false = plain HTTP with every proxy turned off
 };
 
-// The product's web host, a build setting.
-std::string webHost();
 bool isLocalWorkshop();
 Endpoint serviceEndpoint();            // the web host over HTTPS, or 127.0.0.1:47832 in local-workshop mode
 Endpoint localEndpoint(uint16_t port); // plain HTTP to 127.0.0.1 on the given port
