@@ -11,6 +11,8 @@
 
 namespace qv {
 
+struct TurnOrder;
+
 std::string writeSnapshot(const Board& board);
 
 // Seats are renumbered so that `perspective` becomes seat 1; a negative fleet cap picks the mode's default.
@@ -21,5 +23,8 @@ std::string writeImpact(const Impact& impact);
 // Impacts arriving at or before `minArriveTick` are checked, then dropped.
 std::vector<Impact> readImpacts(std::string_view text, const Board& board, int32_t perspective,
                                 int64_t minArriveTick);
+
+// The body of a turn commit: the count, then from, to and ships of each order.
+std::string writeTurnOrders(const std::vector<TurnOrder>& orders);
 
 } // namespace qv

@@ -1,6 +1,8 @@
 // Strict readers of snapshot and impact texts: the first bad field throws a std::runtime_error naming it.
 #include "core/replay/snapshot.h"
 
+#include "core/maps/mapspec.h"
+
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -10,7 +12,6 @@ namespace qv {
 namespace {
 
 constexpr int32_t kMaxSeat = 59;
-constexpr int32_t kMaxPlanets = 60;
 constexpr int32_t kMaxHazards = 16;
 constexpr size_t kMaxPlanetName = 32;
 constexpr int32_t kMaxImpacts = 512;
@@ -82,58 +83,6 @@ int32_t renumberSeat(int32_t seat, int32_t perspective) {
     return seat;
 }
 
-std::optional<int32_t> intField(std::string_view s, int32_t low, int32_t high) {
-    size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    if (negative) i = 1;
-    if (i >= s.size()) return std::nullopt;
-    if (s[i] == '0' && (s.size() != i + 1 || negative)) return std::nullopt;
-    int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return std::nullopt;
-        v = v * 10 + (s[i] - '0');
-        if (v > 4294967295LL) return std::nullopt;
-    }
-    if (negative) v = -v;
-    if (v < low || v > high) return std::nullopt;
-    return int32_t(v);
-}
-
-std::optional<Hazard> parseHazard(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ',') {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 1;
-            if (parts.size() > 10) return std::nullopt;
-        }
-    }
-    if (parts.size() != 10 || parts[0] != "H") return std::nullopt;
-    Hazard h;
-    if (parts[1].empty() || parts[1].size() > 32) return std::nullopt;
-    for (char c : parts[1])
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return std::nullopt;
-    h.id = std::string(parts[1]);
-    const std::string_view name = parts[2];
-    if (name.empty() || name.size() > 32 || name.front() == '~' || name.back() == '~') return std::nullopt;
-    for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '~' || c == '-' || c == '_';
-        if (!ok) return std::nullopt;
-        h.name.push_back(c == '~' ? ' ' : c);
-    }
-    if (parts[3] != "asteroids" && parts[3] != "vortex") return std::nullopt;
-    h.kind = std::string(parts[3]);
-    const auto x = intField(parts[4], -8192, 8192), y = intField(parts[5], -8192, 8192);
-    const auto r = intField(parts[6], 1, 1024), d = intField(parts[7], 0, 100);
-    if (!x || !y || !r || !d) return std::nullopt;
-    const auto core = intField(parts[8], 0, *r), loss = intField(parts[9], 0, 100);
-    if (!core || !loss || (*d == 0 && *core == 0 && *loss == 0)) return std::nullopt;
-    h.x = *x, h.y = *y, h.radius = *r, h.deflectPercent = *d, h.coreRadius = *core, h.lossPercent = *loss;
-    return h;
-}
-
 } // namespace
 
 Board readSnapshot(std::string_view text, int32_t perspective, int32_t mode, int64_t fleetCap) {
@@ -192,7 +141,7 @@ Board readSnapshot(std::string_view text, int32_t perspective, int32_t mode, int
         const int32_t hazardCount = in.number<int32_t>();
         if (hazardCount < 1 || hazardCount > kMaxHazards) fail("Invalid field count");
         for (int32_t i = 0; i < hazardCount; ++i) {
-            auto h = parseHazard(in.token());
+            auto h = parseHazardEntry(in.token());
             if (!h) fail("Invalid field");
             hazards.push_back(std::move(*h));
         }

@@ -1,6 +1,8 @@
 // Writing boards and impacts as snapshot text.
 #include "core/replay/snapshot.h"
 
+#include "core/maps/mapspec.h"
+
 #include <charconv>
 
 namespace qv {
@@ -18,25 +20,6 @@ template <typename... T> void appendFields(std::string& out, T... values) {
     ((out += ' ', appendNumber(out, values)), ...);
 }
 
-void appendName(std::string& out, const std::string& name) {
-    for (char c : name)
-        out.push_back(c == ' ' ? '~' : c);
-}
-
-// Until the map code's own hazard entry is shared, snapshots carry it with this copy of its grammar.
-void appendHazardEntry(std::string& out, const Hazard& h) {
-    out += "H,";
-    out += h.id;
-    out += ',';
-    appendName(out, h.name);
-    out += ',';
-    out += h.kind;
-    for (int32_t v : {h.x, h.y, h.radius, h.deflectPercent, h.coreRadius, h.lossPercent}) {
-        out += ',';
-        appendNumber(out, v);
-    }
-}
-
 } // namespace
 
 std::string writeSnapshot(const Board& board) {
@@ -49,7 +32,7 @@ std::string writeSnapshot(const Board& board) {
     appendFields(out, board.planets.size());
     for (const Planet& p : board.planets) {
         out += ' ';
-        appendName(out, p.name);
+        out += encodeNameField(p.name);
         appendFields(out, p.x, p.y, p.owner, p.garrison, p.production);
     }
     appendFields(out, board.fleets.size());
@@ -59,7 +42,7 @@ std::string writeSnapshot(const Board& board) {
         appendFields(out, board.hazards.size());
         for (const Hazard& h : board.hazards) {
             out += ' ';
-            appendHazardEntry(out, h);
+            out += writeHazardEntry(h);
         }
         appendFields(out, board.lossRemainders.size());
         for (const auto& [key, remainder] : board.lossRemainders)

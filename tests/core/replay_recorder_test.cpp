@@ -84,7 +84,9 @@ TEST(ReplayRecorder, TickCadence) {
         b.eliminated = row.eliminated;
         recordTick(r, b, {impactAt(row.tick)});
         EXPECT_EQ(r.frames.size(), row.framed ? 2u : 1u);
-        if (row.framed) EXPECT_EQ(r.frames.back().tick, row.tick);
+        if (row.framed) {
+            EXPECT_EQ(r.frames.back().tick, row.tick);
+        }
         ASSERT_EQ(r.impacts.size(), 1u);
     }
 }

@@ -1,4 +1,5 @@
 // The exact text of written snapshots and impacts.
+#include "core/model/turns.h"
 #include "core/replay/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,11 @@ TEST(SnapshotWrite, HazardsAndRemaindersInKeyOrder) {
 TEST(SnapshotWrite, ImpactText) {
     EXPECT_EQ(writeImpact({{2, 4, 1, 9, 100, 131}, 1, false}), "131 100 2 4 1 9 1 1");
     EXPECT_EQ(writeImpact({{3, 0, 5, 1, 0, 7}, 0, true}), "7 0 3 0 5 1 0 0");
+}
+
+TEST(SnapshotWrite, TurnOrders) {
+    EXPECT_EQ(writeTurnOrders({}), "0");
+    EXPECT_EQ(writeTurnOrders({{0, 2, 15}, {3, 1, 1}}), "2 0 2 15 3 1 1");
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+// Replay files: the text format, saving safely through a temporary file, listing a folder's replays by
+// their headers, loading one back with strict checks, and seeking a loaded replay to any tick.
+#pragma once
+
+#include "core/model/board.h"
+#include "core/replay/recorder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+struct ReplayListEntry {
+    std::filesystem::path path;
+    std::string name;
+    std::string title;
+    int32_t mode = 1;
+    bool victory = false;
+    bool hasHazards = false; // the file's magic is "QVR2"
+    int64_t firstTick = 0;
+    int64_t lastTick = 0;
+    bool operator==(const ReplayListEntry&) const = default;
+};
+
+inline constexpr size_t kMaxReplayName = 64;
+inline constexpr size_t kMaxReplayTitle = 128;
+inline constexpr int64_t kMaxReplayTick = 2147483647;
+
+// A replay name: 1 to 64 bytes, not only blanks, no control byte; bytes from 128 up are allowed.
+bool isValidReplayText(std::string_view text);
+
+// Writes a new file in the folder (made when missing); never replaces an existing file.
+bool saveReplayFile(const ReplayRecorder& recorder, const std::filesystem::path& folder,
+                    std::string_view name, std::string_view title, bool victory);
+
+// The same under a chosen file name; the temporary file is its ".tmp" sibling.
+bool saveReplayFileAs(const ReplayRecorder& recorder, const std::filesystem::path& target,
+                      std::string_view name, std::string_view title, bool victory);
+
+// Reads and checks the first four lines.
+bool readReplayHeader(std::istream& in, ReplayListEntry& entry);
+
+// Newest first; files that do not read are skipped. Absent when the folder cannot be read.
+std::optional<std::vector<ReplayListEntry>> listReplays(const std::filesystem::path& folder);
+
+// Absent when the file is missing, unreadable or not a valid replay.
+std::optional<ReplayRecorder> loadReplay(const std::filesystem::path& path);
+
+// Makes `board` the replay's state at `target` (clamped to the recorded ticks). `frameIndex` is the frame
+// the board was last restored from; start with -1. Playing forward keeps simulating the current board.
+void seekReplay(const ReplayRecorder& recorder, int64_t target, Board& board, int64_t& frameIndex);
+
+// One line of a replay file up to its line feed, which must come within `limit` bytes. With `ended` given, a
+// last line without a line feed is returned too and `ended` tells which it was.
+bool readReplayLine(std::istream& in, std::string& line, size_t limit, bool* ended = nullptr);
+// The fleet cap a replay frame is read with: bounded by what its text can hold.
+int64_t replayFleetCap(std::string_view snapshot);
+
+} // namespace qv

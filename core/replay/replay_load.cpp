@@ -1,0 +1,62 @@
+// Loading a replay file back into a recorder, refusing it whole at the first fault.
+#include "core/replay/replay_file.h"
+
+#include "core/replay/snapshot.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+std::optional<ReplayRecorder> loadReplay(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    ReplayListEntry header;
+    if (!in || !readReplayHeader(in, header)) return std::nullopt;
+
+    ReplayRecorder recorder;
+    recorder.mode = header.mode;
+    recorder.hasHazards = header.hasHazards;
+    try {
+        Board previous;
+        std::string line;
+        bool ended = false;
+        while (readReplayLine(in, line, std::numeric_limits<size_t>::max(), &ended)) {
+            if (line == "END") {
+                if (!ended || recorder.frames.empty()) return std::nullopt;
+                if (recorder.frames.front().tick != header.firstTick) return std::nullopt;
+                if (recorder.frames.back().tick != header.lastTick) return std::nullopt;
+                if (in.rdbuf()->sgetc() != std::char_traits<char>::eof()) return std::nullopt;
+                std::stable_sort(
+                    recorder.impacts.begin(), recorder.impacts.end(),
+                    [](const Impact& a, const Impact& b) { return a.fleet.arriveTick < b.fleet.arriveTick; });
+                return recorder;
+            }
+            const std::string_view body = std::string_view(line).substr(std::min<size_t>(2, line.size()));
+            if (line.starts_with("F ")) {
+                Board board = readSnapshot(body, 1, header.mode, replayFleetCap(body));
+                if (board.hazards.empty() == header.hasHazards || board.tick > header.lastTick)
+                    return std::nullopt;
+                if (!recorder.frames.empty() &&
+                    (board.tick <= previous.tick || board.planets.size() != previous.planets.size()))
+                    return std::nullopt;
+                recorder.frames.push_back({board.tick, std::string(body)});
+                previous = std::move(board);
+            } else if (line.starts_with("B ") && !recorder.frames.empty()) {
+                const std::vector<Impact> impacts = readImpacts("1 " + std::string(body), previous, 1, -1);
+                recorder.impacts.insert(recorder.impacts.end(), impacts.begin(), impacts.end());
+            } else {
+                return std::nullopt;
+            }
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace qv
