@@ -51,7 +51,10 @@ void resolveTurn(Board& board) {
         const auto first = std::find_if(board.fleets.begin(), board.fleets.end(),
                                         [&](const Fleet& fleet) { return fleet.departTick == board.tick; });
         for (auto it = first; it != board.fleets.end(); ++it) {
-            if (it->from < board.planets.size()) board.planets[it->from].garrison += it->ships;
+            if (it->from < board.planets.size()) {
+                int32_t& garrison = board.planets[it->from].garrison;
+                garrison = clampToInt32(int64_t{garrison} + it->ships);
+            }
             // A seat no list belongs to only comes from a board built outside; its orders are dropped.
             if (it->seat >= 1 && it->seat <= seats) lists[static_cast<size_t>(it->seat - 1)].push_back(*it);
         }

@@ -245,6 +245,39 @@ TEST(ArrivalProjection, ACacheOfTheWrongLengthIsRebuilt) {
     EXPECT_EQ(board.arrivalCache, (std::vector<int32_t>{45, 18}));
 }
 
+// The projection made after the second launch is what the ticks then really do.
+TEST(ArrivalProjection, MatchesTheLossesTheTicksApply) {
+    const fixtures::HazardMap map = fixtures::lossMap();
+    Board board(1, map.planets, 1, map.hazards); // turn based: rivals only act at commits
+    board.lossRemainders[{0, 1}] = fixtures::kLossMapCarried;
+    ASSERT_TRUE(launchFleet(board, 1, 0, 1, 5));
+    EXPECT_EQ(fleetArrivalShips(board, size_t{0}), 4);
+    startTurnResolution(board);
+    advanceBoard(board, 2000);
+    ASSERT_EQ(board.tick, 20);
+    ASSERT_TRUE(launchFleet(board, 1, 0, 1, 5));
+    EXPECT_EQ(fleetArrivalShips(board, size_t{0}), 4);
+    EXPECT_EQ(fleetArrivalShips(board, size_t{1}), 5);
+    EXPECT_EQ(arrivalShips(board, board.fleets[0]), 4);
+    EXPECT_EQ(arrivalShips(board, board.fleets[1]), 4);
+
+    std::vector<Impact> impacts;
+    for (int turn = 0; turn < 6; ++turn) {
+        startTurnResolution(board);
+        for (const Impact& impact : advanceBoard(board, 2000))
+            impacts.push_back(impact);
+        if (board.tick == 60) {
+            // Between the two losses the cache, emptied by the ticks, still gives the same answer.
+            EXPECT_EQ(board.fleets[0].ships, 4);
+            EXPECT_EQ(fleetArrivalShips(board, size_t{1}), 5);
+        }
+    }
+    ASSERT_EQ(impacts.size(), 2u);
+    EXPECT_EQ(impacts[0].fleet.ships, 4);
+    EXPECT_EQ(impacts[1].fleet.ships, 5);
+    EXPECT_EQ(board.lossRemainders.at({0, 1}), fixtures::kLossMapCarried);
+}
+
 TEST(RouteCache, StrayIndexesGetAnEmptyRoute) {
     Board board = boardOf(fixtures::lossMap());
     const Route& route = routeBetween(board, 0, 7);
