@@ -2,6 +2,7 @@
 // that send a planet's surplus every turn, and the send plan built from a selection and a send share.
 #pragma once
 
+#include "core/maps/generator.h"
 #include "core/model/board.h"
 
 #include <array>
@@ -26,8 +27,7 @@ struct TurnOrder {
 
 // The hard cap of a turn's order list, whatever the room allows.
 inline constexpr size_t kMaxTurnOrders = 60;
-// Maps never hold more planets than this, so a plan has one slot per possible planet.
-inline constexpr size_t kMaxPlanets = 60;
+// A plan has one slot per possible planet: kMaxPlanets of the map generator.
 
 struct StandingOrder {
     int32_t keep = 0;
