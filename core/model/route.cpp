@@ -216,10 +216,13 @@ void fillArrivalCache(const Board& board) {
     std::vector<int32_t>& cache = board.arrivalCache;
     cache.assign(board.fleets.size(), 0);
     std::vector<LossEvent> events;
+    std::vector<size_t> lost;
     for (size_t i = 0; i < board.fleets.size(); ++i) {
         const Fleet& fleet = board.fleets[i];
         cache[i] = fleet.ships;
-        for (const HazardPassage& passage : routeBetween(board, fleet.from, fleet.to).passages) {
+        const Route& route = routeBetween(board, fleet.from, fleet.to);
+        if (route.lost) lost.push_back(i);
+        for (const HazardPassage& passage : route.passages) {
             const int64_t tick = fleet.departTick + passage.ticks;
             if (tick > board.tick) events.push_back({tick, i, passage.hazard});
         }
@@ -232,9 +235,7 @@ void fillArrivalCache(const Board& board) {
         cache[event.fleet] =
             applyLoss(cache[event.fleet], board.hazards[event.hazard].lossPercent, remainder);
     }
-    for (size_t i = 0; i < board.fleets.size(); ++i) {
-        if (routeBetween(board, board.fleets[i].from, board.fleets[i].to).lost) cache[i] = 0;
-    }
+    for (const size_t i : lost) cache[i] = 0;
 }
 
 } // namespace
