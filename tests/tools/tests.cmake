@@ -1,0 +1,6 @@
+# The mapcode tool, run as a process on prepared inputs.
+add_executable(mapcode_tests ${CMAKE_CURRENT_LIST_DIR}/mapcode_test.cpp)
+target_link_libraries(mapcode_tests PRIVATE qv_mapcode GTest::gtest GTest::gtest_main Threads::Threads)
+target_compile_definitions(mapcode_tests PRIVATE QV_MAPCODE_PATH="$<TARGET_FILE:mapcode>")
+add_dependencies(mapcode_tests mapcode)
+gtest_discover_tests(mapcode_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
