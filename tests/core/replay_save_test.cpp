@@ -2,38 +2,18 @@
 #include "core/replay/replay_file.h"
 #include "core/replay/snapshot.h"
 
-#include <gtest/gtest.h>
+#include "tests/fixtures/temp_folder.h"
 
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qv-replay-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void spill(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using fixtures::slurp;
+using fixtures::spill;
+using fixtures::TempFolder;
 
 ReplayRecorder smallRecording() {
     Board b;
