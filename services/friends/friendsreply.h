@@ -1,0 +1,27 @@
+// The strict reader of a Friends snapshot reply: the own pilot, the list, the inbox and invite answers.
+#pragma once
+
+#include "services/friends/friendsui.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+struct FriendsSnapshot {
+    std::string ownCode;
+    std::string ownName;
+    std::vector<FriendEntry> friends; // in reply order
+    std::vector<InboxMap> inbox;      // in reply order, only mails whose map code parses
+    std::vector<std::pair<std::string, std::string>> inviters; // code and name of each "INVITER" line
+    bool operator==(const FriendsSnapshot&) const = default;
+};
+
+// A reply that starts with "PILOT". Absent when it ends before the own name, or when any friend code is not
+// exactly eight digits or any name not one word of at most 16 bytes; unknown and short lines are skipped.
+std::optional<FriendsSnapshot> readFriendsSnapshot(std::string_view reply);
+
+} // namespace qv
