@@ -29,17 +29,63 @@ int32_t ceilInt(double v) {
     return static_cast<int32_t>(std::ceil(v));
 }
 
-bool tooCloseToOthers(const std::vector<MapPoint>& positions, size_t self, int32_t x, int32_t y) {
-    for (size_t j = 0; j < positions.size(); ++j) {
-        if (j == self) continue;
-        const int32_t dx = positions[j].x - x;
-        const int32_t dy = positions[j].y - y;
-        if (dx * dx + dy * dy < kMinGapSquared) return true;
+// Positions bucketed by 97-unit squares, so the spacing test looks at the 3 x 3 buckets around a point
+// instead of every position. Two points closer than 97 units lie in neighbouring buckets; clamping the
+// bucket of a point outside the field keeps that true, so the answer is the full scan's.
+class SpacingGrid {
+  public:
+    SpacingGrid(const std::vector<MapPoint>& positions, int32_t left, int32_t top, int32_t width,
+                int32_t height)
+        : left_(left), top_(top), columns_(width / 97 + 2), rows_(height / 97 + 2),
+          buckets_(static_cast<size_t>(columns_ * rows_)), bucketOf_(positions.size()) {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            bucketOf_[i] = bucket(positions[i]);
+            buckets_[bucketOf_[i]].push_back({i, positions[i]});
+        }
     }
-    return false;
-}
+
+    bool tooCloseToOthers(size_t self, MapPoint p) const {
+        const int32_t bx = column(p.x), by = row(p.y);
+        for (int32_t cy = std::max(by - 1, 0); cy <= std::min(by + 1, rows_ - 1); ++cy)
+            for (int32_t cx = std::max(bx - 1, 0); cx <= std::min(bx + 1, columns_ - 1); ++cx)
+                for (const Entry& e : buckets_[static_cast<size_t>(cy * columns_ + cx)]) {
+                    const int32_t dx = e.at.x - p.x;
+                    const int32_t dy = e.at.y - p.y;
+                    if (dx * dx + dy * dy < kMinGapSquared && e.index != self) return true;
+                }
+        return false;
+    }
+
+    void move(size_t i, MapPoint to) {
+        auto& from = buckets_[bucketOf_[i]];
+        const auto at = std::find_if(from.begin(), from.end(), [i](const Entry& e) { return e.index == i; });
+        const size_t target = bucket(to);
+        if (target == bucketOf_[i]) {
+            at->at = to;
+            return;
+        }
+        from.erase(at);
+        buckets_[target].push_back({i, to});
+        bucketOf_[i] = target;
+    }
+
+  private:
+    struct Entry {
+        size_t index;
+        MapPoint at;
+    };
+    static int32_t floorDiv(int32_t v) { return v >= 0 ? v / 97 : -((-v + 96) / 97); }
+    int32_t column(int32_t x) const { return std::clamp(floorDiv(x - left_) + 1, 0, columns_ - 1); }
+    int32_t row(int32_t y) const { return std::clamp(floorDiv(y - top_) + 1, 0, rows_ - 1); }
+    size_t bucket(MapPoint p) const { return static_cast<size_t>(row(p.y) * columns_ + column(p.x)); }
+
+    int32_t left_, top_, columns_, rows_;
+    std::vector<std::vector<Entry>> buckets_;
+    std::vector<size_t> bucketOf_;
+};
 
 void spreadSmall(const MapGeometry& g, std::vector<MapPoint>& positions, std::mt19937& engine) {
+    SpacingGrid grid(positions, g.left, g.top, g.width, g.height);
     for (size_t i = 0; i < positions.size(); ++i) {
         for (int tries = 0; tries < 16; ++tries) {
             const MapPoint at = positions[i];
@@ -47,8 +93,9 @@ void spreadSmall(const MapGeometry& g, std::vector<MapPoint>& positions, std::mt
                 portableUniform(engine, std::max(g.left, at.x - 60), std::min(g.left + g.width, at.x + 60));
             const int32_t y =
                 portableUniform(engine, std::max(g.top, at.y - 56), std::min(g.top + g.height, at.y + 56));
-            if (!tooCloseToOthers(positions, i, x, y)) {
+            if (!grid.tooCloseToOthers(i, {x, y})) {
                 positions[i] = {x, y};
+                grid.move(i, {x, y});
                 break;
             }
         }
@@ -58,6 +105,7 @@ void spreadSmall(const MapGeometry& g, std::vector<MapPoint>& positions, std::mt
 void spreadLarge(const MapGeometry& g, std::vector<MapPoint>& positions, std::mt19937& engine) {
     const int32_t w = g.width;
     const size_t last = positions.size() - 1;
+    SpacingGrid grid(positions, -5, 76, w, g.height);
     for (int pass = 0; pass < 96; ++pass) {
         const bool narrow = pass % 4 != 0;
         for (size_t i = 0; i < positions.size(); ++i) {
@@ -84,7 +132,10 @@ void spreadLarge(const MapGeometry& g, std::vector<MapPoint>& positions, std::mt
             }
             const int32_t x = portableUniform(engine, xLow, xHigh);
             const int32_t y = portableUniform(engine, yLow, yHigh);
-            if (!tooCloseToOthers(positions, i, x, y)) positions[i] = {x, y};
+            if (!grid.tooCloseToOthers(i, {x, y})) {
+                positions[i] = {x, y};
+                grid.move(i, {x, y});
+            }
         }
     }
 }
