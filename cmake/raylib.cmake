@@ -1,6 +1,6 @@
 # Our static raylib (with the timed event-wait patch) and GLFW, built by scripts/deps.sh.
 if(NOT QV_DEPS_PREFIX OR NOT EXISTS "${QV_DEPS_PREFIX}/lib/libraylib.a")
-  message(FATAL_ERROR "raylib not found: run scripts/deps.sh and pass -DQV_DEPS_PREFIX=<its prefix> (or -DQV_CLIENT=OFF)")
+  message(FATAL_ERROR "raylib not found: run scripts/deps.sh and pass -DQV_DEPS_PREFIX=$(scripts/deps.sh --prefix) (or -DQV_CLIENT=OFF)")
 endif()
 find_package(OpenGL REQUIRED)
 # raylib reads the X11 clipboard itself; GLFW loads the rest of X11 at run time.

@@ -1,0 +1,26 @@
+// The game's window and main loop, and the state they keep for the whole run.
+#pragma once
+
+#include <raylib.h>
+
+#include <cstdint>
+
+namespace qv {
+
+// Everything the loop owns from set-up to shutdown. Members are set up in declaration order and
+// torn down in reverse.
+struct AppState {
+    Camera2D camera{};        // letterbox camera, recomputed at the start of every frame
+    bool firstFrame = true;   // until the first frame has been presented
+    Texture2D titleTexture{}; // id 0 when the picture is missing or unreadable
+    bool victoryTextureLoaded = false;
+    Texture2D victoryTexture{};
+    int64_t previousFrameMs = 0; // steady clock
+    bool previousFocus = false;
+};
+
+// Opens the window, runs frames until the window is closed or Escape is pressed, and shuts down.
+// 0 after a normal end, 1 when the window cannot be opened.
+int runGame();
+
+} // namespace qv

@@ -1,0 +1,13 @@
+# Window tests: the real game on a private X server.
+if(TARGET game)
+  find_program(QV_XVFB Xvfb)
+  find_program(QV_XDOTOOL xdotool)
+  find_program(QV_IMPORT import)
+  if(QV_XVFB AND QV_XDOTOOL AND QV_IMPORT)
+    add_test(NAME window_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_smoke.sh $<TARGET_FILE:game>
+                                       ${CMAKE_CURRENT_BINARY_DIR}/window_smoke)
+    set_tests_properties(window_smoke PROPERTIES LABELS client TIMEOUT 120)
+  else()
+    message(WARNING "window tests skipped: Xvfb, xdotool and ImageMagick's import are needed (scripts/deps.sh)")
+  endif()
+endif()
