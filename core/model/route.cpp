@@ -197,6 +197,13 @@ RoutePoint pointAlongRoute(const Route& route, double fraction) {
 
 namespace {
 
+// The tick a passage applies; boards from outside may hold ticks near the end of the range.
+int64_t passageTick(int64_t departTick, int32_t ticks) {
+    int64_t tick = 0;
+    if (__builtin_add_overflow(departTick, int64_t{ticks}, &tick)) return std::numeric_limits<int64_t>::max();
+    return tick;
+}
+
 // The loss rule of a fleet passing a loss hazard: hundredths of a ship carry over per seat and hazard.
 int32_t applyLoss(int32_t ships, int32_t lossPercent, int32_t& remainder) {
     const int64_t t = static_cast<int64_t>(lossPercent) * ships + remainder;
@@ -223,7 +230,7 @@ void fillArrivalCache(const Board& board) {
         const Route& route = routeBetween(board, fleet.from, fleet.to);
         if (route.lost) lost.push_back(i);
         for (const HazardPassage& passage : route.passages) {
-            const int64_t tick = fleet.departTick + passage.ticks;
+            const int64_t tick = passageTick(fleet.departTick, passage.ticks);
             if (tick > board.tick) events.push_back({tick, i, passage.hazard});
         }
     }
@@ -271,7 +278,7 @@ int32_t arrivalShipsWithHazards(const Board& board, const Fleet& order) {
     if (route.lost) return 0;
     int32_t ships = order.ships;
     for (const HazardPassage& passage : route.passages) {
-        if (order.departTick + passage.ticks <= board.tick) continue;
+        if (passageTick(order.departTick, passage.ticks) <= board.tick) continue;
         const auto it = board.lossRemainders.find({passage.hazard, order.seat});
         int32_t remainder = it == board.lossRemainders.end() ? 0 : it->second;
         ships = applyLoss(ships, board.hazards[passage.hazard].lossPercent, remainder);

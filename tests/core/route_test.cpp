@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace qv {
 namespace {
@@ -276,6 +277,15 @@ TEST(ArrivalProjection, MatchesTheLossesTheTicksApply) {
     EXPECT_EQ(impacts[0].fleet.ships, 4);
     EXPECT_EQ(impacts[1].fleet.ships, 5);
     EXPECT_EQ(board.lossRemainders.at({0, 1}), fixtures::kLossMapCarried);
+}
+
+TEST(ArrivalProjection, DepartureTicksAtTheEndOfTheRangeDoNotOverflow) {
+    // Only a board from outside holds such ticks; the passage tick saturates.
+    Board board = boardOf(fixtures::lossMap());
+    const int64_t late = std::numeric_limits<int64_t>::max() - 5;
+    board.fleets = {{1, 0, 1, 50, late, std::numeric_limits<int64_t>::max()}};
+    EXPECT_EQ(fleetArrivalShips(board, size_t{0}), 45);
+    EXPECT_EQ(arrivalShips(board, board.fleets[0]), 45);
 }
 
 TEST(RouteCache, StrayIndexesGetAnEmptyRoute) {
