@@ -102,7 +102,8 @@ TEST(Campaign, LookupsOutsideTheTablesThrow) {
         return "no error";
     };
     const std::tuple<int32_t, int32_t> badLevels[] = {{1, 0}, {1, 11}, {3, 101}, {4, 21}, {2, -1}};
-    for (const auto& [u, l] : badLevels) {
+    for (const auto& bad : badLevels) {
+        const int32_t u = std::get<0>(bad), l = std::get<1>(bad);
         EXPECT_EQ(message([&] { levelSeed(u, l); }), "Unknown campaign level");
         EXPECT_EQ(message([&] { campaignLevelMap(u, l); }), "Unknown campaign level");
         EXPECT_EQ(message([&] { levelReferenceTurns(u, l); }), "Unknown campaign level");
