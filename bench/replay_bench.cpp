@@ -1,0 +1,113 @@
+// Seeking to random ticks of an hour-long real-time replay, and writing and reading the snapshot text of a
+// full board: 60 planets, hazards and a thousand fleets in flight.
+#include "core/replay/recorder.h"
+#include "core/replay/replay_file.h"
+#include "core/replay/snapshot.h"
+
+#include "tests/fixtures/hazard_maps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+// Every seat keeps all it has: ships go to its own or to neutral planets, so an hour of play never ends.
+void launchPeacefully(qv::Board& board, std::mt19937& engine) {
+    const uint32_t n = uint32_t(board.planets.size());
+    for (int32_t seat = 1; seat <= board.rivals + 1; ++seat) {
+        if (engine() % 4 != 0) continue;
+        const uint64_t from = engine() % n, to = engine() % n;
+        const qv::Planet& source = board.planets[from];
+        const int32_t owner = board.planets[to].owner;
+        if (source.owner != seat || source.garrison < 4 || (owner != seat && owner != 0)) continue;
+        qv::launchFleet(board, seat, from, to, 1 + int32_t(engine() % uint32_t(source.garrison / 2)));
+    }
+}
+
+const qv::ReplayRecorder& hourLongReplay() {
+    static const qv::ReplayRecorder recorder = [] {
+        qv::fixtures::HazardMap map = qv::fixtures::sixtyPlanetHazardMap();
+        qv::Board board(0, std::move(map.planets), 1, std::move(map.hazards));
+        qv::ReplayRecorder r;
+        qv::recordFrame(r, board);
+        std::mt19937 engine(36000);
+        while (board.tick < 36000) {
+            const size_t before = board.fleets.size();
+            launchPeacefully(board, engine);
+            if (board.fleets.size() != before) qv::recordFrame(r, board);
+            qv::recordTick(r, board, qv::advanceBoard(board, 100));
+        }
+        return r;
+    }();
+    return recorder;
+}
+
+void seekRandomTicks(benchmark::State& state) {
+    const qv::ReplayRecorder& replay = hourLongReplay();
+    std::mt19937 engine(7);
+    qv::Board board;
+    int64_t index = -1;
+    for (auto _ : state) {
+        qv::seekReplay(replay, int64_t(engine() % 36001), board, index);
+        benchmark::DoNotOptimize(board.tick);
+    }
+    state.counters["frames"] = double(replay.frames.size());
+}
+BENCHMARK(seekRandomTicks);
+
+// Playback: one tick forward at a time, as the replay screen does while playing.
+void seekForwardByOneTick(benchmark::State& state) {
+    const qv::ReplayRecorder& replay = hourLongReplay();
+    qv::Board board;
+    int64_t index = -1;
+    int64_t tick = 0;
+    for (auto _ : state) {
+        tick = tick >= 36000 ? 0 : tick + 1;
+        qv::seekReplay(replay, tick, board, index);
+        benchmark::DoNotOptimize(board.tick);
+    }
+}
+BENCHMARK(seekForwardByOneTick);
+
+qv::Board thousandFleetBoard() {
+    qv::fixtures::HazardMap map = qv::fixtures::sixtyPlanetHazardMap();
+    std::vector<qv::Fleet> fleets;
+    for (uint64_t i = 0; i < 1000; ++i) {
+        const uint64_t from = i % 60, to = (i * 7 + 1 + i / 60) % 60;
+        fleets.push_back({int32_t(1 + i % 3), from, to == from ? (to + 1) % 60 : to, int32_t(1 + i % 97),
+                          int64_t(4000 - i % 50), int64_t(4001 + i % 80)});
+    }
+    std::map<qv::LossKey, int32_t> remainders;
+    for (uint64_t h = 0; h < map.hazards.size(); ++h)
+        for (int32_t seat = 1; seat <= 3; ++seat)
+            remainders[{h, seat}] = int32_t(h * 31 + uint64_t(seat) * 17) % 100;
+    return qv::restoreBoard(std::move(map.planets), std::move(fleets), 4000, std::nullopt, 0,
+                            std::move(map.hazards), std::move(remainders));
+}
+
+void writeFullBoard(benchmark::State& state) {
+    const qv::Board board = thousandFleetBoard();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = qv::writeSnapshot(board);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+BENCHMARK(writeFullBoard);
+
+void readFullBoard(benchmark::State& state) {
+    const std::string text = qv::writeSnapshot(thousandFleetBoard());
+    for (auto _ : state) {
+        const qv::Board board = qv::readSnapshot(text, 2, 0, -1);
+        benchmark::DoNotOptimize(board.fleets.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(readFullBoard);
+
+} // namespace
+
+BENCHMARK_MAIN();
