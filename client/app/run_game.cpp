@@ -1,8 +1,11 @@
 // Set-up, the frame loop and shutdown of the game window.
 #include "client/app/run_game.h"
 
+#include "client/app/board_upkeep.h"
+#include "client/app/game_screen.h"
 #include "client/app/letterbox.h"
 #include "client/screens/palette.h"
+#include "core/model/match.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,15 +31,19 @@ bool setUp(AppState& app) {
     app.titleTexture = LoadTexture(TextFormat("%s%s", GetApplicationDirectory(), "galaxy-icon.png"));
     if (app.titleTexture.id != 0) SetTextureFilter(app.titleTexture, TEXTURE_FILTER_BILINEAR);
     app.victoryTextureLoaded = false;
-
-    app.previousFrameMs = steadyNowMs();
-    app.previousFocus = IsWindowFocused();
-    app.firstFrame = true;
     return true;
 }
 
-// One frame; false when the window asked to close, before anything of the frame is done.
-bool runFrame(AppState& app) {
+// Last of the set-up, so the first frame's time does not include building the match.
+void startClock(AppState& app) {
+    app.previousFrameMs = steadyNowMs();
+    app.previousFocus = IsWindowFocused();
+    app.firstFrame = true;
+}
+
+// One frame; false when the loop ends: the window asked to close (before anything of the frame is done)
+// or the match asked to quit.
+bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen) {
     // Escape is the library's default exit key and ends the game the same way as the close button.
     if (WindowShouldClose()) return false;
 
@@ -48,9 +55,12 @@ bool runFrame(AppState& app) {
     const bool focused = IsWindowFocused();
     app.previousFocus = focused;
 
+    keepBoardUpkeep(match, gameScreen);
+
     BeginDrawing();
     ClearBackground(Palette::Background);
     BeginMode2D(app.camera);
+    runFitStep(match, gameScreen);
     EndMode2D();
     if (app.firstFrame) {
         // The first frame is presented without waiting for input.
@@ -60,7 +70,7 @@ bool runFrame(AppState& app) {
     } else {
         EndDrawing();
     }
-    return true;
+    return !match.quit;
 }
 
 void shutDown(AppState& app) {
@@ -77,10 +87,16 @@ int runGame() {
         std::fputs("The game could not open its window.\n", stderr);
         return 1;
     }
-    while (runFrame(app)) {
+    // The title menu is shown over a turn-based map of seven planets with one Medium rival.
+    Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
+    GameScreenState gameScreen;
+    startClock(app);
+    if (!match.quit) {
+        while (runFrame(app, match, gameScreen)) {
+        }
     }
     shutDown(app);
-    return 0;
+    return 0; // the match and the screen state go after the window, in reverse order of set-up
 }
 
 } // namespace qv
