@@ -1,8 +1,10 @@
 // Turn commits, the orders of the current turn, standing orders and send plans.
 #include "core/model/turns.h"
+#include "tests/fixtures/hazard_maps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace qv {
@@ -112,6 +114,23 @@ TEST(ResolveTurn, FleetsOfSeatsWithoutAListAreDropped) {
     for (const Fleet& fleet : board.fleets)
         EXPECT_TRUE(fleet.seat >= 1 && fleet.seat <= 3) << fleet.seat;
     EXPECT_EQ(board.turnTicksLeft, 20);
+}
+
+TEST(ResolveTurn, ProjectionsFollowTheRelaunchedFleets) {
+    const fixtures::HazardMap map = fixtures::lossMap();
+    Board board(1, map.planets, 1, map.hazards);
+    board.tick = 20; // turn 1 of two seats: seat 2 launches first
+    board.lossRemainders[{0, 1}] = fixtures::kLossMapCarried;
+    ASSERT_TRUE(launchFleet(board, 1, 0, 1, 5));
+    ASSERT_TRUE(launchFleet(board, 2, 1, 0, 9));
+    ASSERT_EQ(fleetArrivalShips(board, size_t{0}), 4);
+    resolveTurn(board);
+    ASSERT_EQ(board.fleets.front().seat, 2);
+    EXPECT_EQ(fleetArrivalShips(board, size_t{0}), 9);
+    const auto ours =
+        std::find_if(board.fleets.begin(), board.fleets.end(), [](const Fleet& f) { return f.seat == 1; });
+    ASSERT_NE(ours, board.fleets.end());
+    EXPECT_EQ(fleetArrivalShips(board, *ours), 4);
 }
 
 TEST(AddTurnOrder, ListsTheOrderOnlyWhenItLaunches) {
