@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +71,26 @@ void seekForwardByOneTick(benchmark::State& state) {
     }
 }
 BENCHMARK(seekForwardByOneTick);
+
+// Loading the hour-long replay from its file: every frame and impact is read and checked.
+void loadHourLongReplay(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv-bench-replay-" + std::to_string(::getpid()));
+    if (!qv::saveReplayFile(hourLongReplay(), folder, "Hour", "", false)) {
+        state.SkipWithError("could not save the replay");
+        return;
+    }
+    const auto listed = qv::listReplays(folder);
+    const std::filesystem::path path = listed && !listed->empty() ? listed->front().path : folder;
+    for (auto _ : state) {
+        const auto replay = qv::loadReplay(path);
+        benchmark::DoNotOptimize(replay.has_value());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(loadHourLongReplay)->Unit(benchmark::kMillisecond);
 
 qv::Board thousandFleetBoard() {
     qv::fixtures::HazardMap map = qv::fixtures::sixtyPlanetHazardMap();
