@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/model/board.h"
+#include "core/model/turns.h"
 
 #include <cstdint>
 #include <string>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace qv {
-
-struct TurnOrder;
 
 std::string writeSnapshot(const Board& board);
 

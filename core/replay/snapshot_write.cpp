@@ -60,4 +60,12 @@ std::string writeImpact(const Impact& impact) {
     return out;
 }
 
+std::string writeTurnOrders(const std::vector<TurnOrder>& orders) {
+    std::string out;
+    appendNumber(out, orders.size());
+    for (const TurnOrder& order : orders)
+        appendFields(out, order.from, order.to, order.ships);
+    return out;
+}
+
 } // namespace qv
