@@ -1,0 +1,324 @@
+// The Very Hard rival: pair features, the network's forward pass in two forms, sampling and the two launch
+// rounds.
+#include "core/ai/policy.h"
+
+#include "core/ai/policy_math.h"
+#include "core/ai/rival_math.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+struct PolicyArrival {
+    int64_t tick = 0;
+    int32_t seat = 0;
+    int32_t ships = 0;
+};
+
+V8f load8(const float* p) {
+    V8f v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store8(float* p, V8f v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One hidden layer of tanh units. Each lane is one unit, so every unit's sum keeps its own order:
+// w0 x0 + b, then w1 x1, w2 x2 and so on.
+template <size_t Inputs>
+void hiddenLayer(const float (&w)[Inputs][kPolicyHidden], const float* b, const float* x, float* z) {
+    V8f acc[kPolicyHidden / 8];
+    for (size_t v = 0; v < kPolicyHidden / 8; ++v)
+        acc[v] = load8(&w[0][8 * v]) * x[0] + load8(b + 8 * v);
+    for (size_t i = 1; i < Inputs; ++i)
+        for (size_t v = 0; v < kPolicyHidden / 8; ++v)
+            acc[v] += load8(&w[i][8 * v]) * x[i];
+    for (size_t v = 0; v < kPolicyHidden / 8; ++v)
+        store8(z + 8 * v, acc[v]);
+    for (size_t v = 0; v < kPolicyHidden; v += 4)
+        policyTanh4(z + v);
+}
+
+// Pass probability and the softmax of the allowed actions, which share what the pass action leaves.
+void finishRow(std::span<float> row, const uint8_t* mask, size_t d, float* pool, size_t n, const float* wv,
+               float bv, float largest) {
+    for (size_t i = 0; i < kPolicyHidden; ++i)
+        pool[i] = pool[i] / static_cast<float>(n);
+    float s = wv[0] * pool[0] + bv;
+    for (size_t i = 1; i < kPolicyHidden; ++i)
+        s += wv[i] * pool[i];
+    const float pass = 1.0f / (policyExp(-s) + 1.0f);
+    const float rest = 1.0f / (policyExp(s) + 1.0f);
+    float sum = 0.0f;
+    for (size_t j = 1; j < d; ++j) {
+        if (!mask[j]) continue;
+        row[j] = policyExp(row[j] - largest);
+        sum += row[j];
+    }
+    for (size_t j = 1; j < d; ++j)
+        if (mask[j]) row[j] = row[j] * rest / sum;
+    row[0] = pass;
+}
+
+// Sets the row to "pass for sure" and tells whether anything else is allowed.
+bool startRow(std::span<float> row, const uint8_t* mask, size_t d) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    row[0] = 1.0f;
+    return std::any_of(mask + 1, mask + d, [](uint8_t m) { return m != 0; });
+}
+
+} // namespace
+
+PolicyNet preparePolicyNet(std::span<const float, kPolicyWeightCount> w) {
+    PolicyNet net{};
+    for (size_t l = 0; l < kPolicyHidden; ++l) {
+        for (size_t i = 0; i < kPolicyFeatures; ++i)
+            net.w1[i][l] = w[kPolicyW1 + kPolicyFeatures * l + i];
+        for (size_t i = 0; i < kPolicyHidden; ++i)
+            net.w2[i][l] = w[kPolicyW2 + kPolicyHidden * l + i];
+        net.b1[l] = w[kPolicyB1 + l];
+        net.b2[l] = w[kPolicyB2 + l];
+        net.wv[l] = w[kPolicyWv + l];
+    }
+    for (size_t a = 0; a < kPolicyAmounts; ++a) {
+        for (size_t i = 0; i < kPolicyHidden; ++i)
+            net.wa[i][a] = w[kPolicyWa + kPolicyHidden * a + i];
+        net.ba[a] = w[kPolicyBa + a];
+    }
+    net.bv = w[kPolicyBv];
+    return net;
+}
+
+const PolicyNet& gamePolicyNet() {
+    static const PolicyNet net = preparePolicyNet(std::span<const float, kPolicyWeightCount>(policyWeights));
+    return net;
+}
+
+std::vector<int32_t> travelMatrix(const Board& board) {
+    const size_t n = board.planets.size();
+    if (n > kPolicyMaxPlanets) throw std::invalid_argument("Unsupported Very Hard map size");
+    std::vector<int32_t> travel(n * n);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            travel[i * n + j] = travelTicks(board, i, j);
+    return travel;
+}
+
+uint32_t policySeed(const Board& board, int32_t seat) {
+    uint32_t h =
+        static_cast<uint32_t>(static_cast<uint64_t>(board.tick) + static_cast<uint64_t>(int64_t{seat}));
+    for (const Planet& p : board.planets) {
+        h = ((h * 16777619u) ^ static_cast<uint32_t>(p.x)) * 16777619u;
+        h ^= static_cast<uint32_t>(p.y);
+    }
+    return h;
+}
+
+void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> travel,
+                    std::span<int32_t> amounts, size_t n, std::span<float> features,
+                    std::span<uint8_t> masks) {
+    const size_t d = kPolicyAmounts * n + 1;
+    const int64_t now = board.tick;
+    std::vector<std::vector<PolicyArrival>> arrivals(n);
+    std::vector<int64_t> ownIncoming(n, 0), enemyIncoming(n, 0);
+    for (const Fleet& f : board.fleets) {
+        if (f.to >= n) continue; // only a board from outside can point elsewhere
+        arrivals[f.to].push_back({f.arriveTick, f.seat, f.ships});
+        (f.seat == seat ? ownIncoming : enemyIncoming)[f.to] += f.ships;
+    }
+    for (auto& list : arrivals)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const PolicyArrival& a, const PolicyArrival& b) { return a.tick < b.tick; });
+
+    for (size_t h = 0; h < n; ++h) {
+        const Planet& source = board.planets[h];
+        const int32_t s = source.garrison;
+        const bool sourceOwn = source.owner == seat;
+        int32_t* amountRow = amounts.data() + h * d;
+        uint8_t* maskRow = masks.data() + h * d;
+        amountRow[0] = 0;
+        maskRow[0] = 1;
+        for (size_t k = 0; k < n; ++k) {
+            const Planet& target = board.planets[k];
+            const int32_t ticks = travel[h * n + k];
+            const int64_t until = now + ticks;
+            Planet p = target;
+            int64_t ownSum = 0, enemySum = 0;
+            int64_t v = now;
+            for (const PolicyArrival& a : arrivals[k]) {
+                if (a.tick > until) break;
+                if (p.owner != 0) addProduction(p, std::max<int64_t>(0, (a.tick - 1) / 20 - v / 20));
+                applyArrival(p, a.seat, a.ships);
+                (a.seat == seat ? ownSum : enemySum) += a.ships;
+                v = a.tick - 1;
+            }
+            if (ticks != 0 && p.owner != 0) addProduction(p, (now + ticks - 1) / 20 - v / 20);
+
+            float* x = features.data() + (h * n + k) * kPolicyFeatures;
+            x[0] = sourceOwn ? 1.0f : 0.0f;
+            x[1] = target.owner == seat ? 1.0f : 0.0f;
+            x[2] = target.owner == 0 ? 1.0f : 0.0f;
+            x[3] = static_cast<float>(s) / 64.0f;
+            x[4] = static_cast<float>(target.garrison) / 64.0f;
+            x[5] = static_cast<float>(source.production) / 7.0f;
+            x[6] = static_cast<float>(target.production) / 7.0f;
+            x[7] = static_cast<float>(ticks) / 100.0f;
+            x[8] = static_cast<float>(ownIncoming[h]) / 64.0f;
+            x[9] = static_cast<float>(enemyIncoming[h]) / 64.0f;
+            x[10] = static_cast<float>(ownIncoming[k]) / 64.0f;
+            x[11] = static_cast<float>(enemyIncoming[k]) / 64.0f;
+            x[12] = static_cast<float>(ownSum) / 64.0f;
+            x[13] = static_cast<float>(enemySum) / 64.0f;
+            x[14] = p.owner == seat ? 1.0f : 0.0f;
+            x[15] = static_cast<float>(p.garrison) / 64.0f;
+            x[16] = k == h ? 1.0f : 0.0f;
+            x[17] = static_cast<float>(now) / 4000.0f;
+
+            const int32_t offer[kPolicyAmounts] = {std::max(1, s / 4), std::max(1, s / 2),
+                                                   saturateShips(int64_t{p.garrison} + 1), s};
+            for (size_t a = 0; a < kPolicyAmounts; ++a) {
+                const size_t j = 1 + kPolicyAmounts * k + a;
+                amountRow[j] = offer[a];
+                bool allowed = sourceOwn && k != h && offer[a] >= 1 && offer[a] <= s;
+                for (size_t b = 0; b < a && allowed; ++b)
+                    allowed = offer[b] != offer[a];
+                maskRow[j] = allowed ? 1 : 0;
+            }
+        }
+    }
+}
+
+void policyForwardWith(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
+                       size_t n, std::span<float> probabilities) {
+    const size_t d = kPolicyAmounts * n + 1;
+    for (size_t h = 0; h < n; ++h) {
+        const uint8_t* mask = masks.data() + h * d;
+        std::span<float> row = probabilities.subspan(h * d, d);
+        if (!startRow(row, mask, d)) continue;
+        alignas(32) float pool[kPolicyHidden] = {};
+        float largest = -3.4028235e38f;
+        for (size_t k = 0; k < n; ++k) {
+            const float* x = features.data() + (h * n + k) * kPolicyFeatures;
+            alignas(32) float z1[kPolicyHidden];
+            alignas(32) float z2[kPolicyHidden];
+            hiddenLayer(net.w1, net.b1, x, z1);
+            hiddenLayer(net.w2, net.b2, z1, z2);
+            for (size_t v = 0; v < 4; ++v)
+                store8(pool + 8 * v, load8(pool + 8 * v) + load8(z2 + 8 * v));
+
+            const uint8_t* pairMask = mask + 1 + kPolicyAmounts * k;
+            if (!(pairMask[0] | pairMask[1] | pairMask[2] | pairMask[3])) continue;
+            V4f logit;
+            std::memcpy(&logit, net.wa[0], sizeof logit);
+            V4f bias;
+            std::memcpy(&bias, net.ba, sizeof bias);
+            logit = logit * z2[0] + bias;
+            for (size_t i = 1; i < kPolicyHidden; ++i) {
+                V4f w;
+                std::memcpy(&w, net.wa[i], sizeof w);
+                logit += w * z2[i];
+            }
+            for (size_t a = 0; a < kPolicyAmounts; ++a) {
+                if (!pairMask[a]) continue;
+                row[1 + kPolicyAmounts * k + a] = logit[a];
+                if (logit[a] > largest) largest = logit[a];
+            }
+        }
+        finishRow(row, mask, d, pool, n, net.wv, net.bv, largest);
+    }
+}
+
+void policyForward(std::span<const float> features, std::span<const uint8_t> masks, size_t n,
+                   std::span<float> probabilities) {
+    policyForwardWith(gamePolicyNet(), features, masks, n, probabilities);
+}
+
+void policyForwardPlain(std::span<const float> w, std::span<const float> features,
+                        std::span<const uint8_t> masks, size_t n, std::span<float> probabilities) {
+    const size_t d = kPolicyAmounts * n + 1;
+    for (size_t h = 0; h < n; ++h) {
+        const uint8_t* mask = masks.data() + h * d;
+        std::span<float> row = probabilities.subspan(h * d, d);
+        if (!startRow(row, mask, d)) continue;
+        float pool[kPolicyHidden] = {};
+        float largest = -3.4028235e38f;
+        for (size_t k = 0; k < n; ++k) {
+            const float* x = features.data() + (h * n + k) * kPolicyFeatures;
+            float z1[kPolicyHidden], z2[kPolicyHidden];
+            for (size_t l = 0; l < kPolicyHidden; ++l) {
+                const float* wl = &w[kPolicyW1 + kPolicyFeatures * l];
+                float z = wl[0] * x[0] + w[kPolicyB1 + l];
+                for (size_t i = 1; i < kPolicyFeatures; ++i)
+                    z += wl[i] * x[i];
+                z1[l] = policyTanh(z);
+            }
+            for (size_t l = 0; l < kPolicyHidden; ++l) {
+                const float* wl = &w[kPolicyW2 + kPolicyHidden * l];
+                float z = wl[0] * z1[0] + w[kPolicyB2 + l];
+                for (size_t i = 1; i < kPolicyHidden; ++i)
+                    z += wl[i] * z1[i];
+                z2[l] = policyTanh(z);
+                pool[l] += z2[l];
+            }
+            for (size_t a = 0; a < kPolicyAmounts; ++a) {
+                const size_t j = 1 + kPolicyAmounts * k + a;
+                if (!mask[j]) continue;
+                const float* wa = &w[kPolicyWa + kPolicyHidden * a];
+                float logit = wa[0] * z2[0] + w[kPolicyBa + a];
+                for (size_t i = 1; i < kPolicyHidden; ++i)
+                    logit += wa[i] * z2[i];
+                row[j] = logit;
+                if (logit > largest) largest = logit;
+            }
+        }
+        finishRow(row, mask, d, pool, n, &w[kPolicyWv], w[kPolicyBv], largest);
+    }
+}
+
+size_t pickPolicyAction(std::span<const float> row, double u) {
+    size_t last = 0;
+    for (size_t j = 0; j < row.size(); ++j) {
+        if (row[j] == 0.0f) continue;
+        last = j;
+        u -= static_cast<double>(row[j]);
+        if (u < 0.0) return j;
+    }
+    return last;
+}
+
+void runPolicyAiWith(Board& board, int32_t seat, const PolicyNet& net) {
+    std::mt19937 draws(policySeed(board, seat));
+    runPolicyRounds(board, seat, net, draws);
+}
+
+void runPolicyRounds(Board& board, int32_t seat, const PolicyNet& net, std::mt19937& draws) {
+    const std::vector<int32_t> travel = travelMatrix(board);
+    const size_t n = board.planets.size();
+    const size_t d = kPolicyAmounts * n + 1;
+    std::vector<float> features(n * n * kPolicyFeatures), probabilities(n * d);
+    std::vector<int32_t> amounts(n * d);
+    std::vector<uint8_t> masks(n * d);
+    for (int round = 0; round < 2; ++round) {
+        policyFeatures(board, seat, travel, amounts, n, features, masks);
+        policyForwardWith(net, features, masks, n, probabilities);
+        for (size_t h = 0; h < n; ++h) {
+            const double u = static_cast<double>(draws()) * 0x1p-32;
+            const size_t j = pickPolicyAction(std::span<const float>(probabilities).subspan(h * d, d), u);
+            if (j != 0) launchFleet(board, seat, h, (j - 1) / kPolicyAmounts, amounts[h * d + j]);
+        }
+    }
+}
+
+void runPolicyAi(Board& board, int32_t seat) {
+    runPolicyAiWith(board, seat, gamePolicyNet());
+}
+
+} // namespace qv
