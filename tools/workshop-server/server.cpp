@@ -1,0 +1,59 @@
+// The HTTP side of the workshop server. Request lines are credentials: nothing here logs them.
+#include "tools/workshop-server/server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace qv {
+
+namespace {
+
+void configure(WorkshopServer& server) {
+    server.http = std::make_unique<httplib::Server>();
+    httplib::Server& http = *server.http;
+    http.set_payload_max_length(kWorkshopBodyLimit);
+    http.set_read_timeout(5, 0);
+    http.set_write_timeout(5, 0);
+    http.set_keep_alive_max_count(1);
+    WorkshopState* state = &server.state;
+    http.Post("/quorvane/v1", [state](const httplib::Request& request, httplib::Response& response) {
+        response.status = 200;
+        response.set_content(dispatchLine(*state, request.body), "text/plain");
+    });
+}
+
+bool bindLoopback(WorkshopServer& server, int port) {
+    configure(server);
+    if (port == 0) {
+        server.port = server.http->bind_to_any_port("127.0.0.1");
+        return server.port > 0;
+    }
+    server.port = port;
+    return server.http->bind_to_port("127.0.0.1", port);
+}
+
+} // namespace
+
+WorkshopServer::WorkshopServer(WorkshopOptions options) : state(std::move(options)) {}
+
+WorkshopServer::~WorkshopServer() {
+    stopWorkshop(*this);
+}
+
+bool startWorkshop(WorkshopServer& server, int port) {
+    if (!bindLoopback(server, port)) return false;
+    httplib::Server* http = server.http.get();
+    server.thread = std::thread([http] { http->listen_after_bind(); });
+    // A stop before the accept loop has begun would be lost.
+    for (int i = 0; i < 5000 && !http->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void stopWorkshop(WorkshopServer& server) {
+    if (server.http) server.http->stop();
+    if (server.thread.joinable()) server.thread.join();
+}
+
+} // namespace qv
