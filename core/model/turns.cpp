@@ -140,7 +140,8 @@ std::set<std::pair<int32_t, int32_t>> standingOrderLinks(const StandingOrders& s
     }
     // A link already carrying a fleet of ours is drawn as that fleet instead.
     for (const Fleet& fleet : board.fleets) {
-        if (fleet.seat != 1 || fleet.from > uint64_t{INT32_MAX} || fleet.to > uint64_t{INT32_MAX}) continue;
+        if (fleet.seat != 1 || fleet.from >= board.planets.size() || fleet.to >= board.planets.size())
+            continue;
         links.erase({static_cast<int32_t>(fleet.from), static_cast<int32_t>(fleet.to)});
     }
     return links;
