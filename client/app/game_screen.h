@@ -3,6 +3,7 @@
 
 #include "client/board/camera.h"
 #include "core/model/screen_keys.h"
+#include "services/friends/friendsui.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace qv {
 // Members follow the order in which the screens that own them were laid out; each screen adds its own.
 struct GameScreenState {
     bool difficultyListOpen = false;
+    FriendsUi friendsUi;
     bool fleetButtons = false;   // setting "fleet-buttons"
     bool hidePathBehind = false; // setting "fleet-hide-path-behind"
     ScreenLayout layout;         // floating unless the setting "fleet-bottom-bar" is on
@@ -34,5 +36,10 @@ struct GameScreenState {
     // Reads the display settings once; later changes go through the Options screen.
     GameScreenState();
 };
+
+// The replay screens cover the board while open; until they are built nothing opens them.
+inline bool replayPanelOpen(const GameScreenState&) {
+    return false;
+}
 
 } // namespace qv

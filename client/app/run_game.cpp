@@ -3,7 +3,10 @@
 
 #include "client/app/board_upkeep.h"
 #include "client/app/game_screen.h"
+#include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
+#include "client/app/match_clock.h"
+#include "client/input/pointer_hook.h"
 #include "client/screens/palette.h"
 #include "core/model/match.h"
 
@@ -26,6 +29,9 @@ bool setUp(AppState& app) {
     SetWindowMinSize(640, 360);
     SetWindowState(FLAG_BORDERLESS_WINDOWED_MODE);
     ClearWindowState(FLAG_WINDOW_TOPMOST);
+    app.pointerHookActive = installPointerHook();
+    if (!app.pointerHookActive)
+        TraceLog(LOG_WARNING, "Pointer input hook unavailable, using frame-based mouse input.");
     SetTargetFPS(60);
 
     app.titleTexture = LoadTexture(TextFormat("%s%s", GetApplicationDirectory(), "galaxy-icon.png"));
@@ -43,16 +49,30 @@ void startClock(AppState& app) {
 
 // One frame; false when the loop ends: the window asked to close (before anything of the frame is done)
 // or the match asked to quit.
-bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen) {
+bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSession& room) {
     // Escape is the library's default exit key and ends the game the same way as the close button.
     if (WindowShouldClose()) return false;
 
     app.camera = letterboxCamera(GetScreenWidth(), GetScreenHeight());
 
     const int64_t now = steadyNowMs();
-    [[maybe_unused]] const int64_t frameMs = now - app.previousFrameMs;
+    int64_t frameMs = now - app.previousFrameMs;
     app.previousFrameMs = now;
     const bool focused = IsWindowFocused();
+
+    const int32_t gameBeforePump = room.game;
+    if (std::optional<RoomUpdate> update = pumpRoom(room)) {
+        if (applyRoomUpdate(match, room, std::move(*update), gameBeforePump)) frameMs = 0;
+    }
+
+    // A long gap (a drag of the window, a sleep) or the first frame after the focus came back does not count.
+    const bool covered =
+        gameScreen.optionsOpen || replayPanelOpen(gameScreen) ||
+        (gameScreen.friendsUi.view != FriendsView::Closed && room.screen == OnlineScreen::None);
+    if (focused && app.previousFocus && match.phase == MatchPhase::Playing && !match.paused && !covered &&
+        frameMs < 1000) {
+        advanceMatchClock(match, frameMs);
+    }
     app.previousFocus = focused;
 
     keepBoardUpkeep(match, gameScreen);
@@ -68,6 +88,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen) {
         EndDrawing();
         app.firstFrame = false;
     } else {
+        SetNextEventWaitMs(eventWaitTimeout(match, gameScreen, room, focused));
         EndDrawing();
     }
     return !match.quit;
@@ -90,11 +111,13 @@ int runGame() {
     // The title menu is shown over a turn-based map of seven planets with one Medium rival.
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
     GameScreenState gameScreen;
+    RoomSession room;
     startClock(app);
     if (!match.quit) {
-        while (runFrame(app, match, gameScreen)) {
+        while (runFrame(app, match, gameScreen, room)) {
         }
     }
+    waitRoomRequest(room);
     shutDown(app);
     return 0; // the match and the screen state go after the window, in reverse order of set-up
 }

@@ -13,6 +13,7 @@ struct AppState {
     Camera2D camera{};        // letterbox camera, recomputed at the start of every frame
     bool firstFrame = true;   // until the first frame has been presented
     Texture2D titleTexture{}; // id 0 when the picture is missing or unreadable
+    bool pointerHookActive = false;
     bool victoryTextureLoaded = false;
     Texture2D victoryTexture{};
     int64_t previousFrameMs = 0; // steady clock

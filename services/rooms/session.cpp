@@ -24,12 +24,6 @@ void queueAction(RoomSession& session, std::string line) {
 
 } // namespace
 
-int64_t steadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 RoomSession::RoomSession(RoomTransport transport, SteadyClock clock) : transport(transport), clock(clock) {}
 
 // A request still running holds the session's transport; it must finish before the session goes.

@@ -5,6 +5,7 @@
 #include "core/model/turns.h"
 #include "services/net/transport.h"
 #include "services/rooms/reply.h"
+#include "services/steadyclock.h"
 
 #include <cstdint>
 #include <deque>
@@ -31,8 +32,6 @@ struct PendingLaunch {
 // How requests leave and what time it is: postRequest and the steady clock, or a test's script.
 using RoomTransport = std::string (*)(const std::string& line);
 using SteadyClock = int64_t (*)(); // nanoseconds
-
-int64_t steadyNowNs();
 
 inline constexpr size_t kMaxPendingLaunches = 8;
 

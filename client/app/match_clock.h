@@ -1,0 +1,29 @@
+// How frame time becomes game time, how a room update enters the live match, and the small predicates
+// over the match that the HUD, the input and the idle wait ask every frame.
+#pragma once
+
+#include "core/model/match.h"
+#include "services/rooms/reply.h"
+#include "services/rooms/session.h"
+
+#include <cstdint>
+
+namespace qv {
+
+struct GameScreenState;
+
+void advanceMatchClock(Match& match, int64_t elapsedMs);
+// Puts a room update into the live match; returns true when the frame time must become 0 (a turn started).
+bool applyRoomUpdate(Match& match, RoomSession& room, RoomUpdate update, int32_t gameBeforePump);
+
+bool matchNotRunning(const Match& match);
+bool victoryScreenDue(const Match& match, const RoomSession& room, const GameScreenState& screen);
+bool canGiveOrders(const Match& match, const RoomSession& room);
+bool turnResolving(const Match& match);
+bool onlineScreenShown(const Match& match, const RoomSession& room);
+
+// Age limits of the battle labels, in seconds.
+inline constexpr float kRepelledImpactSeconds = 2.2f;
+inline constexpr float kCaptureImpactSeconds = 2.8f;
+
+} // namespace qv
