@@ -28,6 +28,10 @@ struct MapSpec {
     bool operator==(const MapSpec&) const = default;
 };
 
+// The two share-code texts: "QA1."/"QA2." with the planet list, and "QV1-" with the seven seed values.
+using MapCode = std::string;
+using ShortMapCode = std::string;
+
 inline constexpr size_t kMaxMapCodeBytes = 3000;
 inline constexpr size_t kMaxShortCodeBytes = 64;
 inline constexpr size_t kMaxCodePlanets = 60;
@@ -38,8 +42,8 @@ std::vector<Planet> specPlanets(const MapSpec& spec);
 
 // The share code of a map everywhere: the seed code when seeded, else the full code.
 std::string mapCodeOf(const MapSpec& spec);
-std::string writeMapCode(const MapSpec& spec);
-std::string writeShortMapCode(const SeedSpec& seed);
+MapCode writeMapCode(const MapSpec& spec);
+ShortMapCode writeShortMapCode(const SeedSpec& seed);
 std::optional<SeedSpec> parseShortMapCode(std::string_view text);
 std::optional<MapSpec> parseMapCode(std::string_view text);
 
