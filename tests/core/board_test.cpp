@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -604,6 +605,48 @@ TEST(BoardTest, RestoredBoardNeverMarksTheLocalPlayerEliminatedAndRefusesLaunche
     EXPECT_FALSE(board.eliminated);
     EXPECT_EQ(board.tick, 60);
     EXPECT_TRUE(launchFleet(board, 2, 0, 2, 1));
+}
+
+// Two rivals, each beside a weak neutral planet that any difficulty attacks as soon as it acts.
+Board rivalBoard(int32_t mode, int32_t difficulty, bool restored) {
+    std::vector<Planet> planets{planet(0, 0, 1, 5), planet(1000, 0, 2, 100), planet(1035, 0, 0, 1, 3),
+                                planet(0, 1000, 3, 100), planet(35, 1000, 0, 1, 3)};
+    if (restored) return restoreBoard(planets, {}, 0, std::nullopt, mode, {}, {});
+    return Board(mode, planets, difficulty, {});
+}
+
+TEST(BoardTest, RealTimeRivalsActOnTheirCadenceOnLocalBoardsOnly) {
+    struct Case {
+        const char* name;
+        int32_t mode, difficulty;
+        bool restored;
+        std::optional<int64_t> firstLaunch;
+    };
+    const Case cases[] = {
+        {"easy", 0, 0, false, 60},
+        {"medium", 0, 1, false, 25},
+        {"hard", 0, 2, false, 25},
+        {"restored", 0, 1, true, std::nullopt},
+        {"turn based", 1, 1, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Board board = rivalBoard(c.mode, c.difficulty, c.restored);
+        std::optional<int64_t> firstLaunch;
+        std::vector<int32_t> seats;
+        for (int tick = 0; tick < 70 && !firstLaunch; ++tick) {
+            startTurnResolution(board);
+            advanceBoard(board, 100);
+            for (const Fleet& f : board.fleets) {
+                if (f.seat == 1) continue;
+                firstLaunch = f.departTick;
+                seats.push_back(f.seat);
+            }
+        }
+        EXPECT_EQ(firstLaunch, c.firstLaunch) << c.name;
+        // Seat 2 acts before seat 3; Hard may launch several fleets a seat.
+        seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+        if (c.firstLaunch) EXPECT_EQ(seats, (std::vector<int32_t>{2, 3})) << c.name;
+    }
 }
 
 // Boards from outside may hold any int32 position, garrison and ship count and any tick: ticks run
