@@ -20,6 +20,7 @@ KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PATCH=$ROOT/client/app/raylib-event-wait.patch
+HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 CACHE=${QV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvane}
 
 # Build options are part of the cache key, so changing one rebuilds.

@@ -9,17 +9,19 @@
 #include "client/input/pointer_hook.h"
 #include "client/screens/palette.h"
 #include "core/model/match.h"
+#include "services/hello/hello.h"
+#include "services/rooms/session.h"
+#include "services/steadyclock.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace qv {
 
 namespace {
 
+// Whole milliseconds of the steady clock, truncated.
 int64_t steadyNowMs() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 1000000;
+    return steadyNowNs() / 1000000;
 }
 
 bool setUp(AppState& app) {
@@ -49,13 +51,15 @@ void startClock(AppState& app) {
 
 // One frame; false when the loop ends: the window asked to close (before anything of the frame is done)
 // or the match asked to quit.
-bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSession& room) {
+bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSession& room,
+              HelloService& hello) {
     // Escape is the library's default exit key and ends the game the same way as the close button.
     if (WindowShouldClose()) return false;
 
     app.camera = letterboxCamera(GetScreenWidth(), GetScreenHeight());
 
     const int64_t now = steadyNowMs();
+    pumpHello(hello, now * 1000000, gameScreen.friendsUi.key);
     int64_t frameMs = now - app.previousFrameMs;
     app.previousFrameMs = now;
     const bool focused = IsWindowFocused();
@@ -94,7 +98,9 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     return !match.quit;
 }
 
-void shutDown(AppState& app) {
+void shutDown(AppState& app, HelloService& hello, RoomSession& room) {
+    sayBye(hello);
+    waitRoomRequest(room);
     if (app.victoryTextureLoaded && app.victoryTexture.id != 0) UnloadTexture(app.victoryTexture);
     UnloadTexture(app.titleTexture);
     CloseWindow();
@@ -112,14 +118,14 @@ int runGame() {
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
     GameScreenState gameScreen;
     RoomSession room;
+    HelloService hello(QV_CLIENT_VERSION, startRequest);
     startClock(app);
     if (!match.quit) {
-        while (runFrame(app, match, gameScreen, room)) {
+        while (runFrame(app, match, gameScreen, room, hello)) {
         }
     }
-    waitRoomRequest(room);
-    shutDown(app);
-    return 0; // the match and the screen state go after the window, in reverse order of set-up
+    shutDown(app, hello, room);
+    return 0; // hello, room, the screen state and the match go after the window, in that order
 }
 
 } // namespace qv

@@ -53,7 +53,7 @@ for point in 640,360 5,5 1275,715; do
 done
 
 xdotool windowfocus --sync "$wid" key Escape
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
 done
