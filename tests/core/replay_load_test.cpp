@@ -166,6 +166,27 @@ TEST(ReplayLoad, DamagedFilesAreRefusedWhole) {
     EXPECT_FALSE(loadReplay(tmp.path));
 }
 
+// A cut file never loads: only the whole file, with the line feed after "END", is a replay.
+TEST(ReplayLoad, EveryTruncationIsRefused) {
+    TempFolder tmp;
+    const Recording rec = record(4, 0, true, 30);
+    ASSERT_TRUE(saveReplayFile(rec.recorder, tmp.path / "saved", "Cut", "", false));
+    const auto listed = listReplays(tmp.path / "saved");
+    ASSERT_TRUE(listed && listed->size() == 1);
+    const std::string whole = fixtures::slurp((*listed)[0].path);
+    ASSERT_TRUE(loadReplay((*listed)[0].path));
+    const fs::path cut = tmp.path / "cut.qvr";
+    // Each cut just before and after every line feed, and a spread of cuts inside the lines.
+    std::vector<size_t> cuts;
+    for (size_t n = 0; n < whole.size(); ++n)
+        if (whole[n] == '\n' || n % 29 == 0) cuts.insert(cuts.end(), {n, n + 1});
+    for (const size_t n : cuts) {
+        if (n >= whole.size()) continue;
+        spill(cut, whole.substr(0, n));
+        ASSERT_FALSE(loadReplay(cut)) << "cut at " << n << " of " << whole.size();
+    }
+}
+
 TEST(ReplayLoad, ImpactsAreSortedStablyByArrival) {
     TempFolder tmp;
     const std::string text = "QVR1\nName\n\n1 0 90 90\n"
