@@ -8,7 +8,7 @@ namespace qv {
 std::span<const VerbEntry> workshopVerbs() {
     static const std::vector<VerbEntry> verbs = [] {
         std::vector<VerbEntry> all;
-        for (auto area : {helloVerbs(), roomVerbs()})
+        for (auto area : {helloVerbs(), roomVerbs(), socialVerbs(), scoreVerbs()})
             all.insert(all.end(), area.begin(), area.end());
         return all;
     }();

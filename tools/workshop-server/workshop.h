@@ -2,6 +2,7 @@
 // which works on the one state under the one lock and returns the reply text.
 #pragma once
 
+#include "tools/workshop-server/players.h"
 #include "tools/workshop-server/presence.h"
 #include "tools/workshop-server/rooms.h"
 
@@ -30,6 +31,7 @@ struct WorkshopState {
     std::mt19937 random;
     Presence presence;
     Rooms rooms;
+    Players players;
 
     explicit WorkshopState(WorkshopOptions options = {});
 };
@@ -51,6 +53,8 @@ struct VerbEntry {
 std::span<const VerbEntry> workshopVerbs();
 std::span<const VerbEntry> helloVerbs();
 std::span<const VerbEntry> roomVerbs();
+std::span<const VerbEntry> socialVerbs();
+std::span<const VerbEntry> scoreVerbs();
 
 // Answers one request line; never throws. Replies end their lines with "\n".
 std::string dispatchLine(WorkshopState& state, std::string_view line);

@@ -1,0 +1,98 @@
+// The workshop server's SOCIAL, SCORE2, BOARD2 and RECORDS verbs on their own, with a clock moved by hand.
+#include "tools/workshop-server/workshop.h"
+
+#include "services/net/lines.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+int64_t handNow = 0;
+int64_t handClock() {
+    return handNow;
+}
+
+const std::string A(32, 'a'), B(32, 'b');
+constexpr int64_t kSecond = 1000000000;
+
+struct WorkshopPlayersVerbs : ::testing::Test {
+    WorkshopState state{WorkshopOptions{"0.30.0", handClock}};
+    void SetUp() override { handNow = 1000 * kSecond; }
+    std::string send(const std::string& line) { return dispatchLine(state, line); }
+    std::string codeOf(const std::string& key) { return firstWords("SOCIAL " + key + " LIST", 2).substr(6); }
+    std::string firstWords(const std::string& line, size_t count) {
+        const std::string reply = send(line);
+        std::vector<std::string_view> words = splitWords(reply);
+        std::string out;
+        for (size_t i = 0; i < words.size() && i < count; ++i)
+            out += (i ? " " : "") + std::string(words[i]);
+        return out;
+    }
+};
+
+TEST_F(WorkshopPlayersVerbs, RefusedRequests) {
+    const std::string friendB = codeOf(B);
+    struct Case {
+        std::string line;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"SCORE2 " + A + " 1 1 1 0 5", "ERR bad_score\n"},
+        {"SCORE2 " + A + " 1 1 11 5 5", "ERR bad_score\n"},
+        {"SCORE2 " + A + " 1003 1 101 5 5", "ERR bad_score\n"},
+        {"SCORE2 " + A + " 5 1 1 5 5", "ERR bad_request\n"},
+        {"SCORE2 " + A + " 1 4 1 5 5", "ERR bad_request\n"},
+        {"SCORE2 " + A + " 1 1 1 -5 5", "ERR bad_request\n"},
+        {"SCORE2 " + A + " 1 1 01 5 5", "ERR bad_request\n"},
+        {"SCORE2 " + A + " 1 1 1 5", "ERR bad_request\n"},
+        {"SCORE2 XYZ 1 1 1 5 5", "ERR bad_request\n"},
+        {"BOARD2 " + A + " 1 1 MIDDLE", "ERR bad_request\n"},
+        {"RECORDS " + A + " 7 1", "ERR bad_request\n"},
+        {"SOCIAL " + A + " NAME ann!", "ERR bad_name\n"},
+        {"SOCIAL " + A + " NAME abcdefghijklmnopq", "ERR bad_name\n"},
+        {"SOCIAL " + A + " SEND " + friendB + " QV1-5-7-0-50-1-0-1", "ERR friends_only\n"},
+        {"SOCIAL " + A + " ADD 1234567", "ERR unknown_code\n"},
+        {"SOCIAL " + A + " ADD " + codeOf(A), "ERR own_code\n"},
+        {"SOCIAL " + A + " FLY", "ERR bad_request\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
+}
+
+TEST_F(WorkshopPlayersVerbs, MapsNeedAFriendshipAValidCodeAndRoomInTheInbox) {
+    const std::string a = codeOf(A), b = codeOf(B);
+    send("SOCIAL " + A + " ADD " + b);
+    EXPECT_EQ(firstWords("SOCIAL " + B + " LIST", 6), "PILOT " + b + " . REQUEST " + a + " .");
+    send("SOCIAL " + B + " ADD " + a);
+    EXPECT_EQ(send("SOCIAL " + A + " SEND " + b + " QV1-5-7-0-50"), "ERR bad_map\n");
+    for (size_t i = 0; i < kInboxLimit; ++i)
+        EXPECT_EQ(firstWords("SOCIAL " + A + " SEND " + b + " QV1-5-7-0-50-1-0-1", 1), "PILOT");
+    EXPECT_EQ(send("SOCIAL " + A + " SEND " + b + " QV1-5-7-0-50-1-0-1"), "ERR inbox_full\n");
+    send("SOCIAL " + B + " DISMISS m1");
+    EXPECT_EQ(firstWords("SOCIAL " + A + " SEND " + b + " QV1-5-7-0-50-1-0-1", 1), "PILOT");
+}
+
+TEST_F(WorkshopPlayersVerbs, LookUpsRecoverAfterAMinute) {
+    const std::string b = codeOf(B);
+    for (size_t i = 0; i < kLookupsPerWindow; ++i)
+        EXPECT_EQ(firstWords("SOCIAL " + A + " INVITE " + b, 1), "PILOT");
+    EXPECT_EQ(send("SOCIAL " + A + " INVITE " + b), "ERR rate_limit\n");
+    EXPECT_EQ(send("SOCIAL " + A + " ADD 00000000"), "ERR rate_limit\n") << "unknown codes count the same";
+    handNow += 60 * kSecond;
+    EXPECT_EQ(firstWords("SOCIAL " + A + " INVITE " + b, 1), "PILOT");
+}
+
+TEST_F(WorkshopPlayersVerbs, SavedRepliesCarryTheBestFromBefore) {
+    EXPECT_EQ(send("SCORE2 " + A + " 1003 2 100 12 30"), "SAVED2 0 0 FIRST . 1\n");
+    EXPECT_EQ(send("SCORE2 " + A + " 3 2 100 14 30"), "SAVED2 12 30 NONE . 1\n")
+        << "board 3 shares 1003's records";
+    EXPECT_EQ(send("SCORE2 " + A + " 1003 2 100 12 31"), "SAVED2 12 30 IMPROVED . 1\n");
+    EXPECT_EQ(send("SCORE2 " + B + " 1003 2 100 12 31"), "SAVED2 0 0 TIED . 2\n");
+    EXPECT_EQ(send("SCORE2 " + B + " 1003 2 100 12 31"), "SAVED2 12 31 NONE . 2\n");
+    EXPECT_EQ(send("RECORDS " + B + " 1003 2"), "RECORDS\nLEVEL 100 12 31 0 12 31 . 2 1\n");
+    EXPECT_EQ(send("BOARD2 " + B + " 1003 2 TOP").substr(0, 10), "BOARD 2 0\n");
+}
+
+} // namespace
+} // namespace qv

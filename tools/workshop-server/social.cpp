@@ -1,0 +1,170 @@
+// The workshop server's Friends service: pilots, requests, friendships, maps between friends and names.
+#include "tools/workshop-server/workshop.h"
+
+#include "core/maps/mapspec.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+bool isPilotName(std::string_view name) {
+    if (name.empty() || name.size() > 16) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
+    });
+}
+
+bool isFriendCodeWord(std::string_view word) {
+    return word.size() == 8 && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Counts one look-up by code; false once the minute's look-ups are used up, so that codes cannot be walked.
+bool allowLookup(Pilot& pilot, int64_t now) {
+    while (!pilot.lookups.empty() && now - pilot.lookups.front() >= kLookupWindowNs)
+        pilot.lookups.pop_front();
+    if (pilot.lookups.size() >= kLookupsPerWindow) return false;
+    pilot.lookups.push_back(now);
+    return true;
+}
+
+Pilot* pilotByCode(Players& players, std::string_view code) {
+    auto found = players.codes.find(std::string(code));
+    return found == players.codes.end() ? nullptr : &players.pilots.at(found->second);
+}
+
+void appendEntries(std::string& out, const WorkshopState& state, const char* kind,
+                   const std::set<std::string>& keys, int64_t now) {
+    for (const std::string& key : keys) {
+        const Pilot& other = state.players.pilots.at(key);
+        out += std::string(kind) + " " + other.code + " " + wireName(other) + " " +
+               (pilotOnline(state.presence, key, now) ? "online" : "offline") + "\n";
+    }
+}
+
+std::string snapshotOf(const WorkshopState& state, const Pilot& pilot, int64_t now, const Pilot* inviter) {
+    std::string out = "PILOT " + pilot.code + " " + wireName(pilot) + "\n";
+    appendEntries(out, state, "REQUEST", pilot.incoming, now);
+    appendEntries(out, state, "FRIEND", pilot.friends, now);
+    appendEntries(out, state, "PENDING", pilot.outgoing, now);
+    for (const Mail& mail : pilot.inbox) {
+        auto sender = state.players.pilots.find(mail.senderKey);
+        out += "MAP " + mail.id + " " +
+               (sender == state.players.pilots.end() ? "." : wireName(sender->second)) + " " + mail.mapCode +
+               "\n";
+    }
+    if (inviter) out += "INVITER " + inviter->code + " " + wireName(*inviter) + "\n";
+    return out;
+}
+
+size_t contactCount(const Pilot& pilot) {
+    return pilot.friends.size() + pilot.outgoing.size() + pilot.incoming.size();
+}
+
+// A request, or with a request the other way a friendship; an error reply or empty.
+std::string addFriend(Pilot& pilot, Pilot& other) {
+    if (other.key == pilot.key) return "ERR own_code\n";
+    if (pilot.friends.contains(other.key) || pilot.outgoing.contains(other.key)) return {};
+    if (pilot.incoming.contains(other.key)) {
+        pilot.incoming.erase(other.key);
+        other.outgoing.erase(pilot.key);
+        pilot.friends.insert(other.key);
+        other.friends.insert(pilot.key);
+        return {};
+    }
+    if (contactCount(pilot) >= kContactLimit || contactCount(other) >= kContactLimit)
+        return "ERR list_full\n";
+    pilot.outgoing.insert(other.key);
+    other.incoming.insert(pilot.key);
+    return {};
+}
+
+// Ends a friendship or a request either way.
+void removeFriend(Pilot& pilot, Pilot& other) {
+    for (auto [a, b] : {std::pair{&pilot, &other}, std::pair{&other, &pilot}}) {
+        a->friends.erase(b->key);
+        a->outgoing.erase(b->key);
+        a->incoming.erase(b->key);
+    }
+}
+
+std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
+    const auto& words = request.words;
+    if (words.size() < 3 || !isHexId(words[1])) return kBadRequest;
+    Players& players = state.players;
+    Pilot& pilot = pilotOf(players, state.random, words[1]);
+    const std::string_view command = words[2];
+    const Pilot* inviter = nullptr;
+    if (command == "LIST" && words.size() == 3) {
+    } else if ((command == "INVITE" || command == "ADD") && words.size() == 4) {
+        if (!isFriendCodeWord(words[3])) return "ERR unknown_code\n";
+        if (!allowLookup(pilot, request.now)) return "ERR rate_limit\n";
+        Pilot* other = pilotByCode(players, words[3]);
+        if (!other) return "ERR unknown_code\n";
+        if (command == "INVITE")
+            inviter = other;
+        else if (std::string error = addFriend(pilot, *other); !error.empty())
+            return error;
+    } else if (command == "REMOVE" && words.size() == 4) {
+        if (Pilot* other = isFriendCodeWord(words[3]) ? pilotByCode(players, words[3]) : nullptr)
+            removeFriend(pilot, *other);
+    } else if (command == "SEND" && words.size() == 5) {
+        Pilot* other = isFriendCodeWord(words[3]) ? pilotByCode(players, words[3]) : nullptr;
+        if (!other || !pilot.friends.contains(other->key)) return "ERR friends_only\n";
+        std::optional<MapSpec> spec = parseMapCode(words[4]);
+        if (!spec) return "ERR bad_map\n";
+        if (other->inbox.size() >= kInboxLimit) return "ERR inbox_full\n";
+        other->inbox.push_back({"m" + std::to_string(++players.nextMail), pilot.key, mapCodeOf(*spec)});
+    } else if (command == "DISMISS" && words.size() == 4) {
+        std::erase_if(pilot.inbox, [&](const Mail& mail) { return mail.id == words[3]; });
+    } else if (command == "NAME" && words.size() == 4) {
+        if (!isPilotName(words[3])) return "ERR bad_name\n";
+        pilot.name = std::string(words[3]);
+    } else {
+        return kBadRequest;
+    }
+    return snapshotOf(state, pilot, request.now, inviter);
+}
+
+const VerbEntry kSocialVerbs[] = {{"SOCIAL", handleSocial}};
+
+} // namespace
+
+std::span<const VerbEntry> socialVerbs() {
+    return kSocialVerbs;
+}
+
+std::optional<int64_t> parseRequestNumber(std::string_view word) {
+    if (word.empty() || word.size() > 18 || (word.size() > 1 && word[0] == '0')) return std::nullopt;
+    int64_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string wireName(const Pilot& pilot) {
+    return pilot.name.empty() ? "." : pilot.name;
+}
+
+Pilot& pilotOf(Players& players, std::mt19937& random, std::string_view key) {
+    auto found = players.pilots.find(std::string(key));
+    if (found != players.pilots.end()) return found->second;
+    std::string code;
+    do {
+        code = std::to_string(random() % 100000000u);
+        code.insert(0, 8 - code.size(), '0');
+    } while (players.codes.contains(code));
+    Pilot pilot;
+    pilot.key = std::string(key);
+    pilot.code = code;
+    pilot.order = players.nextOrder++;
+    players.codes[code] = pilot.key;
+    return players.pilots.emplace(pilot.key, std::move(pilot)).first->second;
+}
+
+} // namespace qv
