@@ -10,6 +10,7 @@
 
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 namespace qv {
 namespace {
@@ -164,6 +165,8 @@ TEST(ReplayLoad, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(loaded->impacts, (std::vector<Impact>{{{1, 0, 2, 4, 10, 50}, 0, false}}));
     EXPECT_FALSE(loadReplay(tmp.path / "missing.qvr"));
     EXPECT_FALSE(loadReplay(tmp.path));
+    ASSERT_EQ(::mkfifo((tmp.path / "pipe.qvr").c_str(), 0600), 0);
+    EXPECT_FALSE(loadReplay(tmp.path / "pipe.qvr"));
 }
 
 // A cut file never loads: only the whole file, with the line feed after "END", is a replay.

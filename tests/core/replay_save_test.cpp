@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace qv {
 namespace {
 
@@ -169,6 +171,9 @@ TEST(ReplayList, NewestFirstSkippingWhatDoesNotRead) {
     spill(tmp.path / "1700000005000-1.QVR", slurp(tmp.path / "1700000000000-5.qvr"));
     spill(tmp.path / "notes.txt", "hello\n");
     fs::create_directory(tmp.path / "1700000006000-1.qvr");
+    fs::create_symlink(tmp.path / "nowhere", tmp.path / "1700000007000-1.qvr");
+    // A pipe would block the reader forever.
+    ASSERT_EQ(::mkfifo((tmp.path / "1700000008000-1.qvr").c_str(), 0600), 0);
 
     const auto listed = listReplays(tmp.path);
     ASSERT_TRUE(listed);
