@@ -62,7 +62,7 @@ struct Match {
     Match& operator=(const Match&) = delete;
 };
 
-// The spec's AI level is the difficulty unless one is given.
+// The map's own AI level is the difficulty unless one is given.
 Match makeMatchFromMap(const MapSpec& spec, std::optional<int32_t> difficulty = std::nullopt);
 Match makeGeneratedMatch(int32_t turnBased, int32_t planets, int32_t aiLevel, int32_t crowns, int32_t density,
                          int32_t rivals);
