@@ -15,7 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (entry.code.size() != 8 || entry.name.size() > 16 || entry.presence < 0 || entry.presence > 2)
                 std::abort();
     }
-    static qv::FriendsUi ui;
+    static qv::FriendsUi ui = [] {
+        // No data folder: the reader must not look at the files of whoever runs the fuzzer.
+        for (const char* name : {"LOCALAPPDATA", "XDG_DATA_HOME", "HOME"})
+            ::unsetenv(name);
+        return qv::FriendsUi();
+    }();
     ui.view = size % 2 ? qv::FriendsView::FriendInvite : qv::FriendsView::ShareMap;
     ui.inviteCode = "12345678";
     ui.mapSent = size % 3 == 0;
