@@ -2,6 +2,8 @@
 #pragma once
 
 #include "client/board/camera.h"
+#include "client/screens/campaign_ui.h"
+#include "client/screens/my_maps.h"
 #include "core/model/screen_keys.h"
 #include "services/friends/friendsui.h"
 
@@ -12,6 +14,8 @@ namespace qv {
 
 // Members follow the order in which the screens that own them were laid out; each screen adds its own.
 struct GameScreenState {
+    CampaignUi campaign;
+    MyMapsPage myMaps;
     bool difficultyListOpen = false;
     FriendsUi friendsUi;
     bool fleetButtons = false;   // setting "fleet-buttons"
@@ -41,5 +45,6 @@ struct GameScreenState {
 inline bool replayPanelOpen(const GameScreenState&) {
     return false;
 }
+inline void openReplayList(GameScreenState&) {}
 
 } // namespace qv

@@ -6,8 +6,13 @@
 #include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
 #include "client/app/match_clock.h"
+#include "client/input/pointer_events.h"
 #include "client/input/pointer_hook.h"
+#include "client/screens/friends_open.h"
+#include "client/screens/main_menu.h"
 #include "client/screens/palette.h"
+#include "client/screens/screen_select.h"
+#include "client/screens/widgets.h"
 #include "core/model/match.h"
 #include "services/hello/hello.h"
 #include "services/rooms/session.h"
@@ -49,6 +54,45 @@ void startClock(AppState& app) {
     app.firstFrame = true;
 }
 
+// A press that reaches the menus: a pending update dialog or the Friends views take it alone, then the
+// corner buttons, then the Options overlay, then the title menu.
+void pressMenus(Match& match, RoomSession& room, GameScreenState& gameScreen, Vector2 point) {
+    if (!gameScreen.updateNotice.empty()) {
+        clickUpdateDialog(gameScreen.updateNotice, point);
+        return;
+    }
+    if (gameScreen.friendsUi.view != FriendsView::Closed) return;
+    if (cornerButtonsShown(match, room, gameScreen) && clickCornerButtons(gameScreen.friendsUi, point))
+        return;
+    if (gameScreen.optionsOpen) {
+        clickOptions(match, room, gameScreen, point);
+        return;
+    }
+    if (activeScreen(match, room, gameScreen) == ActiveScreen::MainMenu)
+        clickMainMenu(match, room, gameScreen, point);
+}
+
+void drawScreens(const AppState& app, const Match& match, const RoomSession& room,
+                 const GameScreenState& gameScreen, Vector2 hover) {
+    if (activeScreen(match, room, gameScreen) == ActiveScreen::MainMenu)
+        drawMainMenu(match, app.titleTexture, hover);
+    if (gameScreen.optionsOpen) drawOptions(match, room, gameScreen, hover);
+}
+
+// Drawn over every screen: the corner buttons, the Friends toast and the update dialog.
+void drawOverlays(const Match& match, const RoomSession& room, const GameScreenState& gameScreen,
+                  Vector2 hover) {
+    if (cornerButtonsShown(match, room, gameScreen)) drawCornerButtons(gameScreen.friendsUi, hover);
+    if (gameScreen.friendsUi.view == FriendsView::Closed) {
+        if (std::optional<std::string> toast = friendsToastText(gameScreen.friendsUi);
+            toast && !victoryScreenDue(match, room, gameScreen)) {
+            DrawRectangle(306, 70, 348, 32, Palette::Panel);
+            drawLabel(*toast, 480, 77, 18, Palette::Accent, true);
+        }
+    }
+    if (!gameScreen.updateNotice.empty()) drawUpdateDialog(gameScreen.updateNotice, hover);
+}
+
 // One frame; false when the loop ends: the window asked to close (before anything of the frame is done)
 // or the match asked to quit.
 bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSession& room,
@@ -79,12 +123,30 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     }
     app.previousFocus = focused;
 
+    const Vector2 hover =
+        GetScreenToWorld2D(GetTouchPointCount() > 0 ? GetTouchPosition(0) : GetMousePosition(), app.camera);
+
     keepBoardUpkeep(match, gameScreen);
+
+    while (std::optional<PointerEvent> event = popPointerEvent()) {
+        const Vector2 point = GetScreenToWorld2D({event->x * static_cast<float>(GetScreenWidth()),
+                                                  event->y * static_cast<float>(GetScreenHeight())},
+                                                 app.camera);
+        if (event->type == PointerEventType::Down) pressMenus(match, room, gameScreen, point);
+        runFitStep(match, gameScreen);
+    }
+    if (!app.pointerHookActive && IsMouseButtonPressed(MOUSE_BUTTON_LEFT))
+        pressMenus(match, room, gameScreen, hover);
+
+    if (gameScreen.updateNotice.empty() && focused)
+        gameScreen.updateNotice = takeUpdateNotice(hello, updateNoticeWanted(match, room, gameScreen));
 
     BeginDrawing();
     ClearBackground(Palette::Background);
     BeginMode2D(app.camera);
     runFitStep(match, gameScreen);
+    drawScreens(app, match, room, gameScreen, hover);
+    drawOverlays(match, room, gameScreen, hover);
     EndMode2D();
     if (app.firstFrame) {
         // The first frame is presented without waiting for input.

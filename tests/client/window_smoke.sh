@@ -1,6 +1,6 @@
 #!/bin/bash
-# Starts the real game on a private X server, checks its window, takes a screenshot, presses Escape and
-# expects a clean exit. Usage: window_smoke.sh <game> <output folder>
+# Starts the real game on a private X server, checks its window and the title menu, takes a screenshot,
+# presses Escape and expects a clean exit. Usage: window_smoke.sh <game> <output folder>
 set -uo pipefail
 game=$1
 out=$2
@@ -41,16 +41,14 @@ for _ in $(seq 50); do
 done
 [ "$geometry" = 1280x720 ] || fail "window is $geometry, not the full 1280x720 screen"
 
-# The frame is cleared with the background colour, inside and outside the canvas.
+# The title menu is drawn: its selected "Custom Game" button is filled with the accent colour.
 sleep 0.5
 import -window root "$out/window.png" || fail "no screenshot"
-for point in 640,360 5,5 1275,715; do
-    pixel=$(convert "$out/window.png" -format "%[pixel:p{$point}]" info:)
-    case "$pixel" in
-    "srgb(8,16,29)" | "rgb(8,16,29)") ;;
-    *) fail "pixel at $point is $pixel, not the background colour" ;;
-    esac
-done
+pixel=$(convert "$out/window.png" -format "%[pixel:p{430,215}]" info:)
+case "$pixel" in
+"srgb(95,224,210)" | "rgb(95,224,210)") ;;
+*) fail "pixel at 430,215 is $pixel, not the selected button's colour" ;;
+esac
 
 xdotool windowfocus --sync "$wid" key Escape
 for _ in $(seq 200); do
