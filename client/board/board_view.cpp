@@ -1,0 +1,164 @@
+// The board's draw pass: reads the poses, labels and texts of board_layout and calls the graphics library.
+#include "client/board/board_view.h"
+
+#include "client/board/arrivals.h"
+#include "client/board/effects.h"
+#include "client/screens/palette.h"
+#include "client/screens/widgets.h"
+
+#include <raylib.h>
+#include <rlgl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+Vector2 nearestOnRect(Vector2 p, Rectangle r) {
+    return {std::clamp(p.x, r.x, r.x + r.width), std::clamp(p.y, r.y, r.y + r.height)};
+}
+
+void drawLayer(const Match& match, const ScreenLayout& layout, const BoardScene& scene, bool bright,
+               RouteStyle style) {
+    const auto& links = bright ? scene.brightLinks : scene.dimLinks;
+    const auto& poses = bright ? scene.bright : scene.dim;
+    style.colour = playerColor(1);
+    for (const auto& [source, target] : links) {
+        drawRouteProgressStyled(match, layout, static_cast<uint64_t>(source), static_cast<uint64_t>(target),
+                                style, 0.0f);
+    }
+    for (const FleetPose& pose : poses) {
+        style.colour = playerColor(pose.fleet->seat);
+        drawRouteProgressStyled(match, layout, pose.fleet->from, pose.fleet->to, style, pose.progress);
+    }
+    for (const FleetPose& pose : poses) {
+        drawShip(playerColor(pose.fleet->seat), style.tint, pose.position.x, pose.position.y, pose.heading.x,
+                 pose.heading.y, pose.timeFraction * 90.0f);
+    }
+}
+
+void drawOrderPreview(const Match& match, const ScreenLayout& layout, const SendPlan& plan, int32_t hovered) {
+    const Board& board = match.board;
+    const uint64_t target = static_cast<uint64_t>(hovered);
+    for (const int32_t source : match.selection) {
+        if (source == hovered || source < 0 || static_cast<size_t>(source) >= plan.amounts.size()) continue;
+        if (static_cast<size_t>(source) >= board.planets.size()) continue;
+        const int32_t ships = plan.amounts[static_cast<size_t>(source)];
+        if (ships == 0) continue;
+        const Route& route = routeBetween(board, static_cast<uint64_t>(source), target);
+        const Color colour = route.lost ? kLostRouteColour : Palette::Accent;
+        drawRouteProgress(match, layout, static_cast<uint64_t>(source), target, colour, 0.0f);
+        if (match.selection.size() != 1) continue;
+        const RoutePoint mid = pointAlongRoute(route, 0.5);
+        const Vector2 m = mapToBoard(layout, mid.x, mid.y);
+        drawLabel(orderPreviewText(match, static_cast<uint64_t>(source), target, ships), m.x, m.y - 20.0f, 16,
+                  colour, true);
+    }
+}
+
+} // namespace
+
+void drawBoardView(const Match& match, const ScreenLayout& layout, Camera2D letterbox,
+                   const std::optional<SendPlan>& plan, bool hidePathBehind, std::optional<Vector2> hover) {
+    drawStarfield(64, layout.floating ? 540 : 464);
+    const Rectangle view = boardViewRect(layout);
+    const Vector2 topLeft = GetWorldToScreen2D({view.x, view.y}, letterbox);
+    const Vector2 bottomRight = GetWorldToScreen2D({view.x + view.width, view.y + view.height}, letterbox);
+    BeginScissorMode(static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+                     static_cast<int>(bottomRight.x - topLeft.x),
+                     static_cast<int>(bottomRight.y - topLeft.y));
+    const Vector2 origin = viewOrigin(layout);
+    const float s = viewScale(layout);
+    rlPushMatrix();
+    rlTranslatef(origin.x, origin.y, 0.0f);
+    rlScalef(s, s, 1.0f);
+    drawBoard(match, layout, plan, hidePathBehind, hoveredPlanet(match, layout, plan, hover));
+    rlPopMatrix();
+    if (match.pathFocus) drawArrivalTooltip(match, layout);
+    EndScissorMode();
+}
+
+void drawBoard(const Match& match, const ScreenLayout& layout, const std::optional<SendPlan>& plan,
+               bool hidePathBehind, int32_t hovered) {
+    const float k = std::max(layout.zoom, 1.0f);
+    for (const Hazard& hazard : match.board.hazards) {
+        drawHazard(hazard, layout.floating, mapToBoard(layout, hazard.x, hazard.y), k);
+    }
+    const BoardScene scene = buildBoardScene(match, layout, hidePathBehind);
+
+    drawLayer(match, layout, scene, false, RouteStyle{1.0f, {}, 0.24f, kDimTint});
+    drawLabelBoxes(scene.labels, scene.brightCount, scene.labels.size(), kDimTint);
+
+    const float s = viewScale(layout);
+    const RouteStyle brightStyle = scene.emphasis
+                                       ? RouteStyle{std::max(1.5f / s, 2.0f), {}, 0.82f, kWhiteTint}
+                                       : RouteStyle{1.0f, {}, 0.24f, kWhiteTint};
+    drawLayer(match, layout, scene, true, brightStyle);
+
+    if (hovered >= 0 && plan && !match.selection.empty()) drawOrderPreview(match, layout, *plan, hovered);
+    drawPlanets(match, layout, plan);
+    drawImpactLabels(match, layout);
+    drawLabelBoxes(scene.labels, 0, scene.brightCount, match.pathFocus ? kDimTint : kWhiteTint);
+}
+
+void drawRouteProgress(const Match& match, const ScreenLayout& layout, uint64_t from, uint64_t to,
+                       Color colour, float progress) {
+    drawRouteProgressStyled(match, layout, from, to, RouteStyle{2.0f, colour, 0.85f, kWhiteTint}, progress);
+}
+
+void drawRouteProgressStyled(const Match& match, const ScreenLayout& layout, uint64_t from, uint64_t to,
+                             const RouteStyle& style, float progress) {
+    static std::vector<RouteSegment> segments; // reused: the board draws hundreds of routes a frame
+    segments.clear();
+    routeSegments(match, layout, from, to, progress, segments);
+    const Color colour = ColorTint(Fade(style.colour, style.alpha), style.tint);
+    for (const RouteSegment& segment : segments)
+        DrawLineEx(segment.a, segment.b, style.thickness, colour);
+}
+
+void drawLabelBoxes(const std::vector<FleetLabel>& labels, size_t first, size_t end, Color tint) {
+    end = std::min(end, labels.size());
+    for (size_t i = first; i < end; ++i) {
+        const FleetLabel& label = labels[i];
+        DrawLineEx(label.anchor, nearestOnRect(label.anchor, label.rect), 1.0f,
+                   ColorTint(Fade(label.colour, 0.55f), tint));
+    }
+    char text[32];
+    for (size_t i = first; i < end; ++i) {
+        const FleetLabel& label = labels[i];
+        DrawRectangleRec(label.rect, ColorTint(Palette::Background, tint));
+        DrawRectangleLinesEx(label.rect, 1.0f, ColorTint(Fade(label.colour, 0.7f), tint));
+        std::snprintf(text, sizeof text, "%d%s", label.value, label.suffix);
+        const Color colour = label.suffix[0] == '\0' ? Palette::Text : label.colour;
+        drawLabel(text, label.rect.x + label.rect.width / 2.0f, label.rect.y + 2.0f, 15,
+                  ColorTint(colour, tint), true);
+    }
+}
+
+void drawPlanets(const Match& match, const ScreenLayout& layout, const std::optional<SendPlan>& plan) {
+    const std::vector<Planet>& planets = match.board.planets;
+    for (size_t i = 0; i < planets.size(); ++i) {
+        const Planet& planet = planets[i];
+        const Vector2 p = planetToBoard(layout, planet);
+        const Color c = playerColor(planet.owner);
+        const float r = planetRadius(planet);
+        DrawCircleGradient({std::trunc(p.x), std::trunc(p.y)}, r + 13.0f, Fade(c, 0.35f), Fade(c, 0.0f));
+        DrawCircleV(p, r, c);
+        DrawCircleV({p.x + 1.0f, p.y + 1.0f}, r - 1.5f, ColorLerp(Palette::Panel, c, 0.27f));
+        DrawRing(p, r - 4.0f, r - 2.0f, 198.0f, 276.0f, 20, Fade(c, 0.74f));
+        if (planet.production == 7)
+            DrawRing(p, r + 2.0f, r + 4.0f, 0.0f, 360.0f, 48, Color{240, 192, 93, 255});
+        const int32_t index = static_cast<int32_t>(i);
+        if ((match.focusPlanet && *match.focusPlanet == index) || containsIndex(match.selection, index))
+            DrawRing(p, r + 7.0f, r + 9.0f, 0.0f, 360.0f, 80, c);
+        const PlanetTexts texts = planetTexts(match, layout, plan, i);
+        drawLabel(texts.garrison, p.x, texts.garrisonTop, 20,
+                  texts.garrisonIsKeep ? Palette::Accent : Palette::Text, true);
+        drawLabel(texts.name, p.x, texts.nameTop, texts.nameSize, c, true);
+        if (!texts.production.empty())
+            drawLabel(texts.production, p.x, texts.productionTop, texts.productionSize, c, true);
+    }
+}
+
+} // namespace qv
