@@ -225,5 +225,62 @@ TEST_F(OnlinePlayTest, TurnGoesOnWithoutAMemberWhoLeft) {
     EXPECT_EQ(c.room.status, "");
 }
 
+TEST_F(OnlinePlayTest, AiSeatsPlayTheirTurnsOnTheServer) {
+    Player ann(postDirect), bob(postDirect);
+    std::vector<Player*> both{&ann, &bob};
+    joinRoom(ann.room, "CREATE", "random 9 1 50 2 2", "");
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.room.status == "waiting"; }));
+    EXPECT_EQ(ann.room.aiSeats, 2);
+    joinRoom(bob.room, "JOIN", ann.room.roomCode, "");
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.room.players == 2; }));
+    requestStart(ann.room);
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.board && bob.board; }));
+
+    bool aiMoved = false;
+    ASSERT_TRUE(frameUntil(
+        both,
+        [&] {
+            for (Player* player : {&ann, &bob}) {
+                if (player->room.status != "playing" || ordersBlocked(player->room) || !player->board)
+                    continue;
+                player->room.plannedOrders = attack(*player->board);
+                commitTurn(player->room);
+            }
+            for (const Fleet& fleet : ann.board->fleets)
+                aiMoved |= fleet.seat >= 3;
+            return ann.room.turn >= 8 || ann.room.status == "finished";
+        },
+        4000));
+    EXPECT_TRUE(aiMoved);
+    EXPECT_EQ(ann.replayedTurns, ann.room.turn);
+    EXPECT_FALSE(ann.sawRejection);
+    EXPECT_FALSE(bob.sawRejection);
+}
+
+TEST_F(OnlinePlayTest, RealTimeBoardRunsByTheClockWithTheAiSeats) {
+    Player ann(postDirect), bob(postDirect);
+    std::vector<Player*> both{&ann, &bob};
+    joinRoom(ann.room, "CREATE", "random 9 0 50 1 1 live", "");
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.room.status == "waiting"; }));
+    joinRoom(bob.room, "JOIN", ann.room.roomCode, "");
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.room.players == 2; }));
+    requestStart(ann.room);
+    ASSERT_TRUE(frameUntil(both, [&] { return ann.board && bob.board; }));
+    ASSERT_TRUE(ann.room.live);
+    int64_t startTick = ann.board->tick;
+    // Ten seconds of play: a hundred ticks, and the AI seat acts every 25.
+    for (int i = 0; i < 100; ++i)
+        frame(both);
+    EXPECT_GE(ann.board->tick, startTick + 95);
+    std::lock_guard lock(server.state.mutex);
+    const Room& room = server.state.rooms.rooms.begin()->second;
+    bool aiMoved = false;
+    for (const Fleet& fleet : room.board.fleets)
+        aiMoved |= fleet.seat == 3;
+    for (const Impact& impact : room.recentImpacts)
+        aiMoved |= impact.fleet.seat == 3;
+    EXPECT_TRUE(aiMoved);
+}
+
 } // namespace
 } // namespace qv

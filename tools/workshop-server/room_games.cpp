@@ -27,6 +27,14 @@ bool launchWithinCap(Room& room, int32_t seat, int64_t from, int64_t to, int32_t
     return launchFleet(room.board, seat, static_cast<uint64_t>(from), static_cast<uint64_t>(to), ships);
 }
 
+// The rivals stay out of restored boards, which on a client are the server's; here the server is the owner,
+// so they plan on a copy that is not marked restored, and their orders go onto the real board.
+std::vector<Fleet> rivalOrders(const Board& board, int32_t seat, int32_t difficulty) {
+    Board copy = board;
+    copy.restored = false;
+    return aiTurnOrders(copy, seat, difficulty, {});
+}
+
 } // namespace
 
 bool seatInPlay(const Board& board, int32_t seat) {
@@ -87,7 +95,7 @@ void resolveRoomTurn(Room& room) {
     bool aiActs = room.aiDifficulty != 0 || (board.tick / 20) % 2 == 1;
     for (int32_t seat = humans + 1; aiActs && seat <= seats; ++seat) {
         if (board.winner) break;
-        for (const Fleet& order : aiTurnOrders(board, seat, room.aiDifficulty, {}))
+        for (const Fleet& order : rivalOrders(board, seat, room.aiDifficulty))
             lists[static_cast<size_t>(seat - 1)].push_back(
                 TurnOrder{static_cast<int32_t>(order.from), static_cast<int32_t>(order.to), order.ships});
     }
@@ -127,7 +135,8 @@ void advanceLiveRoom(Room& room, int64_t now) {
         if (board.winner || board.tick % cadence != 0) continue;
         for (int32_t seat = humans + 1; seat <= seats; ++seat) {
             if (board.fleets.size() + board.planets.size() > kLiveFleetCap) break;
-            runAi(board, seat, room.aiDifficulty);
+            for (const Fleet& order : rivalOrders(board, seat, room.aiDifficulty))
+                launchFleet(board, seat, order.from, order.to, order.ships);
         }
     }
     if (board.winner) room.status = "finished";
