@@ -7,6 +7,9 @@ if(TARGET game)
     add_test(NAME window_smoke COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_smoke.sh $<TARGET_FILE:game>
                                        ${CMAKE_CURRENT_BINARY_DIR}/window_smoke)
     set_tests_properties(window_smoke PROPERTIES LABELS client TIMEOUT 120)
+    add_test(NAME window_menu COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_menu.sh $<TARGET_FILE:game>
+                                      ${CMAKE_CURRENT_BINARY_DIR}/window_menu)
+    set_tests_properties(window_menu PROPERTIES LABELS client TIMEOUT 120)
   else()
     message(WARNING "window tests skipped: Xvfb, xdotool and ImageMagick's import are needed (scripts/deps.sh)")
   endif()

@@ -1,0 +1,49 @@
+# Shared steps of the window scripts, sourced after `set -uo pipefail`: a private X server, the game's
+# window, and a clean end by Escape. The caller sets `out` and a `name` for its messages.
+
+# A fresh run folder under $out, kept for looking at after a failure.
+work_folder() {
+    mkdir -p "$out"
+    rm -rf "$out"/run.*
+    work=$(mktemp -d "$out/run.XXXXXX")
+}
+
+fail() {
+    echo "$name: $*" >&2
+    [ -f "$work/game.log" ] && tail -n 30 "$work/game.log" >&2
+    exit 1
+}
+
+# A display of our own, picked by the server itself so parallel runs never collide.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    game_pid=
+    trap 'kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# After the game was started in the background as $game_pid: its window id in $wid.
+find_window() {
+    wid=$(timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1)
+    [ -n "$wid" ] || fail "no window titled Quorvane appeared"
+}
+
+# Escape ends the game; it must leave with exit code 0.
+end_with_escape() {
+    xdotool windowfocus --sync "$wid" key Escape
+    for _ in $(seq 200); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after Escape"
+    wait "$game_pid"
+    local rc=$?
+    game_pid=
+    [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc"
+}
