@@ -6,6 +6,8 @@
 #include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
 #include "client/app/match_clock.h"
+#include "client/board/game_input.h"
+#include "client/board/hud.h"
 #include "client/input/pointer_events.h"
 #include "client/input/pointer_hook.h"
 #include "client/screens/friends_open.h"
@@ -14,6 +16,7 @@
 #include "client/screens/screen_select.h"
 #include "client/screens/widgets.h"
 #include "core/model/match.h"
+#include "core/model/standing_orders.h"
 #include "services/hello/hello.h"
 #include "services/rooms/session.h"
 #include "services/steadyclock.h"
@@ -54,29 +57,36 @@ void startClock(AppState& app) {
     app.firstFrame = true;
 }
 
-// A press that reaches the menus: a pending update dialog or the Friends views take it alone, then the
-// corner buttons, then the Options overlay, then the title menu.
-void pressMenus(Match& match, RoomSession& room, GameScreenState& gameScreen, Vector2 point) {
-    if (!gameScreen.updateNotice.empty()) {
-        clickUpdateDialog(gameScreen.updateNotice, point);
-        return;
-    }
-    if (gameScreen.friendsUi.view != FriendsView::Closed) return;
-    if (cornerButtonsShown(match, room, gameScreen) && clickCornerButtons(gameScreen.friendsUi, point))
-        return;
-    if (gameScreen.optionsOpen) {
-        clickOptions(match, room, gameScreen, point);
-        return;
-    }
-    if (activeScreen(match, room, gameScreen) == ActiveScreen::MainMenu)
-        clickMainMenu(match, room, gameScreen, point);
+// The local player's standing orders, offline or while the room takes orders.
+void runLocalStandingOrders(Match& match, RoomSession& room) {
+    if (!match.resumable || match.phase != MatchPhase::Playing) return;
+    const bool online = onlineGameOnBoard(room);
+    if (room.screen != OnlineScreen::None && !(online && !ordersBlocked(room))) return;
+    runStandingOrders(match, online ? &room.plannedOrders : nullptr, room.orderLimit);
 }
 
-void drawScreens(const AppState& app, const Match& match, const RoomSession& room,
-                 const GameScreenState& gameScreen, Vector2 hover) {
-    if (activeScreen(match, room, gameScreen) == ActiveScreen::MainMenu)
-        drawMainMenu(match, app.titleTexture, hover);
-    if (gameScreen.optionsOpen) drawOptions(match, room, gameScreen, hover);
+// A window without the focus holds no press, drag or pinch.
+void dropPointerHolds(GameScreenState& gameScreen) {
+    gameScreen.densityDragging = false;
+    gameScreen.sliderDragging = false;
+    gameScreen.pointerDown = false;
+    gameScreen.panelDragging = false;
+    gameScreen.pinchDistance = 0.0f;
+}
+
+// Without the pointer hook the mouse is read once a frame: the wheel, then a press or, while anything is
+// held, a move or the release.
+void pollFramePointer(Match& match, RoomSession& room, GameScreenState& gameScreen, Vector2 hover) {
+    if (const float wheel = GetMouseWheelMove(); wheel != 0.0f)
+        handleGamePointer(Wheel, match, room, gameScreen, hover.x, hover.y, wheel);
+    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
+        handleGamePointer(Down, match, room, gameScreen, hover.x, hover.y, 0.0f);
+    } else if (gameScreen.sliderDragging || gameScreen.panelDragging || gameScreen.pointerDown ||
+               gameScreen.densityDragging) {
+        handleGamePointer(IsMouseButtonDown(MOUSE_BUTTON_LEFT) ? Move : Up, match, room, gameScreen, hover.x,
+                          hover.y, 0.0f);
+    }
+    runFitStep(match, gameScreen);
 }
 
 // Drawn over every screen: the corner buttons, the Friends toast and the update dialog.
@@ -121,6 +131,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
         frameMs < 1000) {
         advanceMatchClock(match, frameMs);
     }
+    runLocalStandingOrders(match, room);
     app.previousFocus = focused;
 
     const Vector2 hover =
@@ -132,11 +143,11 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
         const Vector2 point = GetScreenToWorld2D({event->x * static_cast<float>(GetScreenWidth()),
                                                   event->y * static_cast<float>(GetScreenHeight())},
                                                  app.camera);
-        if (event->type == PointerEventType::Down) pressMenus(match, room, gameScreen, point);
+        handleGamePointer(event->type, match, room, gameScreen, point.x, point.y, event->value);
         runFitStep(match, gameScreen);
     }
-    if (!app.pointerHookActive && IsMouseButtonPressed(MOUSE_BUTTON_LEFT))
-        pressMenus(match, room, gameScreen, hover);
+    if (!focused) dropPointerHolds(gameScreen);
+    if (!app.pointerHookActive) pollFramePointer(match, room, gameScreen, hover);
 
     if (gameScreen.updateNotice.empty() && focused)
         gameScreen.updateNotice = takeUpdateNotice(hello, updateNoticeWanted(match, room, gameScreen));
@@ -145,7 +156,8 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     ClearBackground(Palette::Background);
     BeginMode2D(app.camera);
     runFitStep(match, gameScreen);
-    drawScreens(app, match, room, gameScreen, hover);
+    drawHud(match, room, gameScreen, app.camera, app.titleTexture,
+            app.victoryTextureLoaded ? app.victoryTexture : Texture2D{}, hover);
     drawOverlays(match, room, gameScreen, hover);
     EndMode2D();
     if (app.firstFrame) {

@@ -12,13 +12,10 @@
 
 namespace qv {
 
-inline constexpr Rectangle kYayButton{389, 433, 182, 50};
-inline constexpr Rectangle kYayBackdrop{386, 430, 188, 56};
 inline constexpr Rectangle kOptionsButton{337, 10, 111, 44};
 inline constexpr Rectangle kTurnButton{674, 10, 123, 44};
 inline constexpr Rectangle kMenuButton{809, 10, 131, 44};
 inline constexpr Rectangle kClearOrdersButton{774, 69, 166, 32};
-inline constexpr Rectangle kArrivalsSummaryButton{12, 472, 277, 60};
 inline constexpr float kTopBarHeight = 64.0f;
 inline constexpr float kBottomBarTop = 464.0f;
 // The leftmost strip of the floating panel carries the ship total and is where the panel is grabbed.

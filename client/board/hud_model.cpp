@@ -169,14 +169,6 @@ StatusText statusBarText(const Match& match, const RoomSession& room, bool resol
     return text;
 }
 
-std::string teamName(int32_t seat, const RoomSession& room) {
-    if (seat == 1) return "You";
-    if (seat == 0) return "Neutral";
-    if (online(room) || seat > 6 || seat < 0) return seat == room.seat ? "P1" : "P" + std::to_string(seat);
-    static const char* const names[] = {"Orange", "Violet", "Green", "Pink", "Blue"};
-    return names[seat - 2];
-}
-
 int32_t floatingTotalSize(std::string_view text) {
     const float width = measureText(text, 22.0f);
     if (!(width > 43.0f)) return 22;

@@ -1,5 +1,5 @@
 // What the HUD shows, apart from how it is drawn: the clock, the top bar's buttons, the legend row, the
-// status bar's title and hint, the seat names and the size of the floating panel's total.
+// status bar's title and hint and the size of the floating panel's total.
 #pragma once
 
 #include "core/model/match.h"
@@ -56,8 +56,6 @@ bool statusShowsArrivals(const Match& match);
 // The line over the board online: the room's message, else the full order list's warning; may be empty.
 std::string onlineNotice(const RoomSession& room);
 StatusText statusBarText(const Match& match, const RoomSession& room, bool resolving);
-
-std::string teamName(int32_t seat, const RoomSession& room);
 
 // Font size of the floating panel's ship total: 22, smaller when it would not fit 43 units.
 int32_t floatingTotalSize(std::string_view text);

@@ -2,30 +2,20 @@
 // panel's rectangles, placement and shares, all without a window.
 #include "client/board/hud_layout.h"
 #include "client/board/hud_model.h"
+#include "client/board/team_name.h"
 #include "client/screens/palette.h"
 #include "client/screens/text_measure.h"
+
+#include "tests/client/board_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
-std::string noTransport(const std::string&) {
-    return {};
-}
-int64_t zeroClock() {
-    return 0;
-}
-
-Planet planet(const char* name, int32_t x, int32_t y, int32_t owner, int32_t garrison) {
-    Planet p;
-    p.name = name;
-    p.x = x;
-    p.y = y;
-    p.owner = owner;
-    p.garrison = garrison;
-    return p;
-}
+using test::noTransport;
+using test::planet;
+using test::zeroClock;
 
 Match playing(int32_t mode, int32_t rivals = 1) {
     Match match(mode,
