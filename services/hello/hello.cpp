@@ -13,6 +13,7 @@ namespace {
 constexpr int64_t kMs = 1000000;
 constexpr int64_t kHelloInterval = 20000 * kMs;
 constexpr int64_t kPollInterval = 100 * kMs;
+constexpr int64_t kByeWaitMs = 2000;
 
 void readHelloReply(HelloService& service, int64_t nowNs, const std::string& reply) {
     std::vector<std::string_view> words = splitWords(reply);
@@ -39,7 +40,13 @@ void readHelloReply(HelloService& service, int64_t nowNs, const std::string& rep
 } // namespace
 
 HelloService::HelloService(std::string version, RequestLauncher launcher)
-    : version(std::move(version)), launcher(launcher) {}
+    : version(std::move(version)), launcher(launcher) {
+    initNetwork(); // on the main thread, before any request thread starts
+}
+
+HelloService::~HelloService() {
+    settleDetachedRequests(kByeWaitMs);
+}
 
 void pumpHello(HelloService& service, int64_t nowNs, const std::string& pilotKey) {
     if (nowNs < service.nextAt) return;

@@ -24,6 +24,10 @@ struct HelloService {
     bool keyRejected = false;
 
     HelloService(std::string version, RequestLauncher launcher);
+    // Gives a goodbye still on its way a bounded time to finish, so that it does not run under the exit.
+    ~HelloService();
+    HelloService(const HelloService&) = default;
+    HelloService& operator=(const HelloService&) = default;
 };
 
 void pumpHello(HelloService& service, int64_t nowNs, const std::string& pilotKey);

@@ -12,10 +12,17 @@ namespace qv {
 
 namespace {
 
-// Detached requests still running, so that an exit can wait for them a bounded time.
-std::mutex detachedMutex;
-std::condition_variable detachedDone;
-int detachedRunning = 0;
+// Detached requests still running, so that an exit can wait for them a bounded time. Never destroyed: a
+// request may still finish while the program's static objects go away.
+struct Detached {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+Detached& detached() {
+    static Detached* state = new Detached;
+    return *state;
+}
 
 std::string runRequestTask(const std::string& line) {
     return postRequest(line);
@@ -45,28 +52,28 @@ PollFunction startRequest(const std::string& line) {
     std::packaged_task<std::string()> task([line] { return runRequestTask(line); });
     std::shared_future<std::string> reply = task.get_future().share();
     {
-        std::lock_guard lock(detachedMutex);
-        ++detachedRunning;
+        std::lock_guard lock(detached().mutex);
+        ++detached().running;
     }
     try {
         std::thread([task = std::move(task)]() mutable {
             task();
-            std::lock_guard lock(detachedMutex);
-            --detachedRunning;
-            detachedDone.notify_all();
+            std::lock_guard lock(detached().mutex);
+            --detached().running;
+            detached().done.notify_all();
         }).detach();
     } catch (...) {
-        std::lock_guard lock(detachedMutex);
-        --detachedRunning;
+        std::lock_guard lock(detached().mutex);
+        --detached().running;
         throw;
     }
     return [reply] { return pollRequest(reply); };
 }
 
 bool settleDetachedRequests(int64_t timeoutMs) {
-    std::unique_lock lock(detachedMutex);
-    return detachedDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [] { return detachedRunning == 0; });
+    std::unique_lock lock(detached().mutex);
+    return detached().done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [] { return detached().running == 0; });
 }
 
 } // namespace qv

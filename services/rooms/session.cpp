@@ -24,7 +24,9 @@ void queueAction(RoomSession& session, std::string line) {
 
 } // namespace
 
-RoomSession::RoomSession(RoomTransport transport, SteadyClock clock) : transport(transport), clock(clock) {}
+RoomSession::RoomSession(RoomTransport transport, SteadyClock clock) : transport(transport), clock(clock) {
+    initNetwork(); // on the main thread, before any request thread starts
+}
 
 // A request still running holds the session's transport; it must finish before the session goes.
 RoomSession::~RoomSession() {
