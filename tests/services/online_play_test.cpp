@@ -3,6 +3,7 @@
 #include "core/replay/snapshot.h"
 #include "services/net/transport.h"
 #include "services/rooms/session.h"
+#include "tests/services/loopback_server.h"
 #include "tools/workshop-server/server.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,33 @@ std::string postDirect(const std::string& line) {
     return postRequestTo(localEndpoint(static_cast<uint16_t>(workshopPort.load())), line);
 }
 
-// Loses the reply to the first sending of every line but a POLL, after the server has acted on it.
+// A proxy between the clients and the server that loses the reply to the first sending of every line but a
+// POLL, after the server has acted on it.
+std::atomic<int> proxyPort{0};
 std::mutex droppedMutex;
 std::set<std::string> droppedOnce;
+
+void serveLossyProxy(test::LoopbackServer& proxy) {
+    proxy.http.Post("/quorvane/v1", [](const httplib::Request& request, httplib::Response& response) {
+        httplib::Client upstream("127.0.0.1", workshopPort.load());
+        auto answer = upstream.Post("/quorvane/v1", request.body, "text/plain");
+        bool drop = false;
+        if (!request.body.starts_with("POLL ")) {
+            std::lock_guard lock(droppedMutex);
+            drop = droppedOnce.insert(request.body).second;
+        }
+        if (!answer || drop) {
+            response.status = 502;
+            return;
+        }
+        response.set_content(answer->body, "text/plain");
+    });
+    proxy.start();
+    proxyPort = proxy.port;
+}
+
 std::string postLossy(const std::string& line) {
-    std::string reply = postDirect(line);
-    if (!line.starts_with("POLL ")) {
-        std::lock_guard lock(droppedMutex);
-        if (droppedOnce.insert(line).second) throw std::runtime_error("Match request failed");
-    }
-    return reply;
+    return postRequestTo(localEndpoint(static_cast<uint16_t>(proxyPort.load())), line);
 }
 
 struct Player {
@@ -49,11 +67,13 @@ struct Player {
 
 struct OnlinePlayTest : ::testing::Test {
     WorkshopServer server{WorkshopOptions{QV_CLIENT_VERSION, sharedClock}};
+    test::LoopbackServer proxy;
     void SetUp() override {
         sharedNow = 1000 * kMs;
         droppedOnce.clear();
         ASSERT_TRUE(startWorkshop(server, 0));
         workshopPort = server.port;
+        serveLossyProxy(proxy);
     }
 
     // What the main loop does with an update; a resolved turn played from its start must end on the new
@@ -152,6 +172,9 @@ TEST_F(OnlinePlayTest, PrivateRoomIsJoinedByCodePlayedToTheEndAndRematched) {
     EXPECT_FALSE(ann.sawRejection);
     EXPECT_FALSE(bob.sawRejection);
     EXPECT_EQ(roomsOpen(), 1u);
+    std::lock_guard lock(droppedMutex);
+    EXPECT_GT(droppedOnce.size(),
+              2u * static_cast<size_t>(ann.room.turn)); // every commit lost its first reply
 }
 
 TEST_F(OnlinePlayTest, QuickMatchPairsTwoSessions) {
@@ -200,6 +223,8 @@ TEST_F(OnlinePlayTest, RealTimeLaunchesAreAcknowledgedAndNeverRepeated) {
     for (const Impact& impact : room.recentImpacts)
         launched += impact.fleet.seat == first.room.seat ? 1 : 0;
     EXPECT_EQ(launched, 1u);
+    EXPECT_TRUE(droppedOnce.contains("LAUNCH " + first.room.token + " 1 1 " + std::to_string(home) + " " +
+                                     std::to_string(target) + " 5"));
     EXPECT_GT(room.board.tick, 0);
 }
 
