@@ -1,5 +1,6 @@
 // The workshop server's verbs on their own (with a clock moved by hand) and its HTTP side on loopback.
 #include "services/net/transport.h"
+#include "services/rooms/session.h"
 #include "tools/workshop-server/server.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,75 @@ TEST(WorkshopHttp, AnswersOnlyPostsToTheServicePathWithinTheBodyCap) {
     ASSERT_TRUE(large);
     EXPECT_NE(large->status, 200);
     EXPECT_EQ(postRequestTo(localEndpoint(static_cast<uint16_t>(server.port)), "BYE " + A), "OK\n");
+}
+
+// Lines drawn from the protocol's own words, mostly well formed: whatever the server answers, it answers with
+// a reply the room client can read.
+TEST_F(WorkshopTest, EveryRoomReplyIsReadableByTheClient) {
+    std::mt19937 draw(12345);
+    auto pick = [&](std::initializer_list<std::string> items) {
+        return *(items.begin() + draw() % items.size());
+    };
+    const std::string tokens[] = {A, B, C, D};
+    std::string code = "123456";
+    size_t read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        manualNow += static_cast<int64_t>(draw() % 3000) * 1000000;
+        std::string token = tokens[draw() % 4];
+        std::string n = pick({"0", "1", "2", "3", "5", "-1", "59", "60", "2147483647"});
+        std::string line;
+        switch (draw() % 10) {
+        case 0:
+            line = "CREATE " + token + " " +
+                   pick({"random 8 1 50 1 1", "random 6 0 50 0 0 live", "random 9 2 80 2 3",
+                         "map QV1-0-3-0-0-1-0-0 1 1"}) +
+                   " lobby" + pick({"", " ann", " ."});
+            break;
+        case 1:
+            line = "JOIN " + token + " " + code + " lobby" + pick({"", " bob"});
+            break;
+        case 2:
+            line = "QUICK " + token + pick({"", " live"});
+            break;
+        case 3:
+            line = "START " + token;
+            break;
+        case 4:
+            line = "TURN " + token + " " + n + " " + pick({"0", "1", "2"}) + " " +
+                   pick({"0", "1 0 1 3", "2 0 1 1 0 2 1", "1 7 0 5"});
+            break;
+        case 5:
+            line = "LAUNCH " + token + " " + pick({"1", "2"}) + " " + n + " " + pick({"0", "1", "7"}) + " " +
+                   pick({"1", "0", "8"}) + " " + pick({"1", "4", "1000"});
+            break;
+        case 6:
+            line = "AGAIN " + token + " " + pick({"1", "2", "3"});
+            break;
+        case 7:
+            line = "LEAVE " + token;
+            break;
+        default:
+            line = "POLL " + token;
+            break;
+        }
+        std::string reply = send(line);
+        ASSERT_FALSE(reply.empty());
+        ASSERT_EQ(reply.back(), '\n') << line;
+        if (!reply.starts_with("OK ")) continue;
+        if (reply.size() > 9) code = reply.substr(3, 6);
+        auto found = state.rooms.byToken.find(token);
+        if (found == state.rooms.byToken.end()) continue;
+        RoomSession session{nullptr, manualClock};
+        session.quick = state.rooms.rooms.at(found->second).quick;
+        session.status = "connecting";
+        try {
+            parseRoomReply(session, reply);
+            ++read;
+        } catch (const std::exception& e) {
+            FAIL() << line << "\n" << reply << e.what();
+        }
+    }
+    EXPECT_GT(read, 1000u);
 }
 
 } // namespace
