@@ -9,8 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -126,6 +129,22 @@ TEST(Transport, StoppedAndSilentServersFail) {
     close(fd);
     // The port is free again now: nothing listens there.
     EXPECT_EQ(failureOf(localEndpoint(port), "POLL x"), "Connection failed");
+}
+
+TEST(Transport, TricklingServerCannotHoldARequestForEver) {
+    test::LoopbackServer server;
+    std::atomic<bool> stopping{false};
+    server.http.Post("/quorvane/v1", [&](const httplib::Request&, httplib::Response& res) {
+        // One byte a second keeps every stall limit happy; only the overall limit ends the request.
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 10 && !stopping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !stopping && sink.write("x", 1);
+        });
+    });
+    server.start();
+    EXPECT_EQ(failureOf(localEndpoint(server.port), "POLL x"), "Invalid response");
+    stopping = true;
 }
 
 TEST(Transport, LocalWorkshopIgnoresProxySettings) {
