@@ -1,6 +1,8 @@
 // Selection, arrivals-panel and fit upkeep of one frame.
 #include "client/app/board_upkeep.h"
 
+#include "client/board/arrivals.h"
+
 #include <algorithm>
 
 namespace qv {
@@ -16,6 +18,15 @@ bool ownedLocally(const Board& board, int32_t planet) {
 }
 
 } // namespace
+
+void dropStalePathFocus(Match& match) {
+    if (!match.pathFocus) return;
+    const ArrivalGroupKey& key = *match.pathFocus;
+    if (std::none_of(match.board.fleets.begin(), match.board.fleets.end(),
+                     [&](const Fleet& fleet) { return fleetInGroup(key, match.board, fleet) > 0; })) {
+        match.pathFocus.reset();
+    }
+}
 
 void pruneSelection(Match& match, GameScreenState& screen) {
     std::vector<int32_t>& selection = match.selection;
@@ -54,6 +65,7 @@ void runFitStep(Match& match, GameScreenState& screen) {
 }
 
 void keepBoardUpkeep(Match& match, GameScreenState& screen) {
+    dropStalePathFocus(match);
     pruneSelection(match, screen);
     closeIdleArrivals(match);
     runFitStep(match, screen);

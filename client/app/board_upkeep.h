@@ -7,6 +7,9 @@
 
 namespace qv {
 
+// Drops the path focus once no fleet of the board belongs to its group any more.
+void dropStalePathFocus(Match& match);
+
 // Drops selected planets the local player no longer owns, keeping the order of the rest.
 void pruneSelection(Match& match, GameScreenState& screen);
 
@@ -16,7 +19,7 @@ void closeIdleArrivals(Match& match);
 // Fits the view to the map when a fit is pending and drops any drag that the fit invalidates.
 void runFitStep(Match& match, GameScreenState& screen);
 
-// The three above in frame order.
+// The four above in frame order.
 void keepBoardUpkeep(Match& match, GameScreenState& screen);
 
 } // namespace qv

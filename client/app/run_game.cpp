@@ -21,6 +21,7 @@
 #include "services/rooms/session.h"
 #include "services/steadyclock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qv {
@@ -63,6 +64,21 @@ void runLocalStandingOrders(Match& match, RoomSession& room) {
     const bool online = onlineGameOnBoard(room);
     if (room.screen != OnlineScreen::None && !(online && !ordersBlocked(room))) return;
     runStandingOrders(match, online ? &room.plannedOrders : nullptr, room.orderLimit);
+}
+
+// The victory picture is loaded the first time the screen is due, and only once, whether or not it loads;
+// the screen's timer runs like the match clock, only in focused frames of normal length.
+void runVictoryScreen(AppState& app, Match& match, const RoomSession& room, const GameScreenState& gameScreen,
+                      bool focused, int64_t frameMs) {
+    if (!victoryScreenDue(match, room, gameScreen)) return;
+    if (!app.victoryTextureLoaded) {
+        app.victoryTexture =
+            LoadTexture(TextFormat("%s%s", GetApplicationDirectory(), "victory-homecoming.png"));
+        if (app.victoryTexture.id != 0) SetTextureFilter(app.victoryTexture, TEXTURE_FILTER_BILINEAR);
+        app.victoryTextureLoaded = true;
+    }
+    if (focused && app.previousFocus && frameMs < 1000)
+        match.victoryTimer = std::min(match.victoryTimer + static_cast<float>(frameMs) / 1000.0f, 5.0f);
 }
 
 // A window without the focus holds no press, drag or pinch.
@@ -132,6 +148,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
         advanceMatchClock(match, frameMs);
     }
     runLocalStandingOrders(match, room);
+    runVictoryScreen(app, match, room, gameScreen, focused, frameMs);
     app.previousFocus = focused;
 
     const Vector2 hover =

@@ -27,12 +27,9 @@ Vector2 centreOf(Rectangle rect) {
     return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
 }
 
-// Fitted into the box as drawFittedText does, but centred across it.
 void drawCentredFit(const std::string& text, int largestSize, Color colour, Rectangle box) {
-    const FittedText fitted = fitText(text, largestSize, false, box.x, box.y, box.width, box.height);
-    if (fitted.size <= 0) return;
-    const float width = measureText(text, static_cast<float>(fitted.size));
-    drawLabel(text, box.x + (box.width - width) / 2.0f, fitted.y, fitted.size, colour, false);
+    const FittedText fitted = fitTextCentred(text, largestSize, box);
+    if (fitted.size > 0) drawLabel(text, fitted.x, fitted.y, fitted.size, colour, false);
 }
 
 // A toggle is an unlabelled button, filled green with a Text outline while on.

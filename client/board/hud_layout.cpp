@@ -2,6 +2,7 @@
 #include "client/board/hud_layout.h"
 
 #include "client/board/camera.h"
+#include "client/screens/text_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,12 @@ double sliderShare(const SendPanelLayout& layout, float x) {
 
 double snapPressedShare(double share) {
     return std::round(share * 100.0) >= 90.0 ? 1.0 : share;
+}
+
+FittedText fitTextCentred(std::string_view text, int largestSize, Rectangle box) {
+    FittedText fitted = fitText(text, largestSize, false, box.x, box.y, box.width, box.height);
+    fitted.x = box.x + (box.width - measureText(text, static_cast<float>(fitted.size))) / 2.0f;
+    return fitted;
 }
 
 double shownSendShare(const SendPlan& plan, double sendShare) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "client/app/game_screen.h"
+#include "client/screens/widgets.h"
 #include "core/model/match.h"
 
 #include <raylib.h>
 
 #include <array>
+#include <string_view>
 
 namespace qv {
 
@@ -43,6 +45,10 @@ void placeSendPanel(Match& match, const GameScreenState& screen);
 double sliderShare(const SendPanelLayout& layout, float x);
 // A press near the top end means "everything": from 90 % on, rounded, it snaps to 100 %.
 double snapPressedShare(double share);
+
+// Fitted into the box as drawFittedText fits it, then centred across the box (the fitted-text widget
+// only aligns left or right).
+FittedText fitTextCentred(std::string_view text, int largestSize, Rectangle box);
 
 // The send panel's shown share: the standing orders' share of the largest source, else the send share.
 double shownSendShare(const SendPlan& plan, double sendShare);

@@ -149,3 +149,20 @@ TEST_F(GameScreenSettings, ReadOnceAtConstruction) {
 }
 
 } // namespace
+
+TEST(PathFocusUpkeep, DroppedOnceNoFleetOfTheGroupIsLeft) {
+    qv::Match match = fiveWorlds();
+    ASSERT_TRUE(qv::launchFleet(match.board, 2, 1, 3, 5));
+    qv::ArrivalGroupKey rivals;
+    rivals.target = 3;
+    rivals.detail = qv::ArrivalRoute{1, 0.5f};
+    match.pathFocus = rivals;
+    qv::dropStalePathFocus(match);
+    EXPECT_TRUE(match.pathFocus); // the rival fleet bound for planet 3 is still flying
+
+    qv::ArrivalGroupKey own = rivals;
+    own.own = true; // seat 1 sends nothing there
+    match.pathFocus = own;
+    qv::dropStalePathFocus(match);
+    EXPECT_FALSE(match.pathFocus);
+}

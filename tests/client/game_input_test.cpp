@@ -11,6 +11,7 @@
 #include "client/input/pointer_events.h"
 
 #include "tests/client/board_fixture.h"
+#include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,15 @@ struct Game {
     }
 };
 
+// The screen state reads the display settings: from a data folder of the test's own.
+class GameInput : public testing::TempDataRoot {};
+
 int32_t fleetsOf(const Board& board, int32_t seat) {
     return static_cast<int32_t>(std::count_if(board.fleets.begin(), board.fleets.end(),
                                               [&](const Fleet& f) { return f.seat == seat; }));
 }
 
-TEST(GameInput, TapsSelectToggleAndSend) {
+TEST_F(GameInput, TapsSelectToggleAndSend) {
     Game game(1);
     game.tapPlanet(0);
     EXPECT_EQ(game.match.selection, std::vector<int32_t>{0});
@@ -92,7 +96,7 @@ TEST(GameInput, TapsSelectToggleAndSend) {
     EXPECT_FALSE(game.match.focusPlanet);
 }
 
-TEST(GameInput, SelectMoreGathersSourcesAndAnOwnTargetReceives) {
+TEST_F(GameInput, SelectMoreGathersSourcesAndAnOwnTargetReceives) {
     Game game(1);
     game.tapPlanet(0);
     game.press(sendPanelLayout(game.match, game.screen).selectMore);
@@ -108,7 +112,7 @@ TEST(GameInput, SelectMoreGathersSourcesAndAnOwnTargetReceives) {
     EXPECT_TRUE(game.match.selection.empty());
 }
 
-TEST(GameInput, ATapMayMoveFiveUnitsAndSixPan) {
+TEST_F(GameInput, ATapMayMoveFiveUnitsAndSixPan) {
     Game game(1);
     // Zoomed in, so there is room to pan.
     game.event(Wheel, game.at(0), 2.0f);
@@ -128,7 +132,7 @@ TEST(GameInput, ATapMayMoveFiveUnitsAndSixPan) {
     EXPECT_NEAR(game.screen.layout.centreX, centreX - 6.0f / game.screen.layout.zoom, 1e-3);
 }
 
-TEST(GameInput, WheelZoomsAboutThePointerUnlessAPressIsHeld) {
+TEST_F(GameInput, WheelZoomsAboutThePointerUnlessAPressIsHeld) {
     Game game(1);
     const Vector2 pointer{300, 250};
     const Vector2 before = canvasToBoard(game.screen.layout, pointer);
@@ -147,7 +151,7 @@ TEST(GameInput, WheelZoomsAboutThePointerUnlessAPressIsHeld) {
     EXPECT_NEAR(game.screen.layout.zoom, 1.0f, 1e-6);
 }
 
-TEST(GameInput, SliderPressSnapsNearTheTopAndADragDoesNot) {
+TEST_F(GameInput, SliderPressSnapsNearTheTopAndADragDoesNot) {
     Game game(1);
     game.tapPlanet(0);
     const SendPanelLayout layout = sendPanelLayout(game.match, game.screen);
@@ -170,7 +174,7 @@ TEST(GameInput, SliderPressSnapsNearTheTopAndADragDoesNot) {
     EXPECT_EQ(game.match.board.fleets[0].ships, 36); // 91 % of 40
 }
 
-TEST(GameInput, PresetButtonsSetTheShare) {
+TEST_F(GameInput, PresetButtonsSetTheShare) {
     Game game(1, true);
     game.screen.fleetButtons = true;
     game.tapPlanet(0);
@@ -184,7 +188,7 @@ TEST(GameInput, PresetButtonsSetTheShare) {
     EXPECT_EQ(game.match.board.fleets[0].ships, 40);
 }
 
-TEST(GameInput, AutoSetsAStandingOrderAndResetCancelsIt) {
+TEST_F(GameInput, AutoSetsAStandingOrderAndResetCancelsIt) {
     Game game(1);
     game.tapPlanet(0);
     game.press(sendPanelLayout(game.match, game.screen).autoButton);
@@ -201,7 +205,7 @@ TEST(GameInput, AutoSetsAStandingOrderAndResetCancelsIt) {
     EXPECT_TRUE(game.match.selection.empty());
 }
 
-TEST(GameInput, EndTurnResolvesWithTheRivalsAndWaitsForTheTurn) {
+TEST_F(GameInput, EndTurnResolvesWithTheRivalsAndWaitsForTheTurn) {
     Game game(1);
     game.match.board.planets[3].garrison = 200; // the rival has ships to spare for the weak neutral
     const std::string frame = game.match.recorder.frames.back().snapshot;
@@ -218,7 +222,7 @@ TEST(GameInput, EndTurnResolvesWithTheRivalsAndWaitsForTheTurn) {
     EXPECT_EQ(game.match.phase, MatchPhase::Menu);
 }
 
-TEST(GameInput, RealTimeSendsAtOnceAndTheTurnButtonPauses) {
+TEST_F(GameInput, RealTimeSendsAtOnceAndTheTurnButtonPauses) {
     Game game(0);
     const std::string frame = game.match.recorder.frames.back().snapshot;
     game.tapPlanet(1);
@@ -231,7 +235,7 @@ TEST(GameInput, RealTimeSendsAtOnceAndTheTurnButtonPauses) {
     EXPECT_FALSE(game.match.paused);
 }
 
-TEST(GameInput, RoomOrderLimitKeepsTheSelectionAndClearOrdersRestoresTheServerBoard) {
+TEST_F(GameInput, RoomOrderLimitKeepsTheSelectionAndClearOrdersRestoresTheServerBoard) {
     Game game(1);
     game.joinTurnRoom();
     game.match.board.planets[2].owner = 1;
@@ -264,7 +268,7 @@ TEST(GameInput, RoomOrderLimitKeepsTheSelectionAndClearOrdersRestoresTheServerBo
     EXPECT_EQ(game.room.queue.back().rfind("TURN t ", 0), 0u);
 }
 
-TEST(GameInput, LeaveRoomReplacesTheMatchAlsoAfterAFinishedGame) {
+TEST_F(GameInput, LeaveRoomReplacesTheMatchAlsoAfterAFinishedGame) {
     Game game(1);
     game.joinTurnRoom();
     game.match.board.winner = 2;
@@ -278,7 +282,7 @@ TEST(GameInput, LeaveRoomReplacesTheMatchAlsoAfterAFinishedGame) {
     EXPECT_EQ(game.room.screen, OnlineScreen::None);
 }
 
-TEST(GameInput, OpenArrivalsPanelTakesPressesAndDragsDoNothing) {
+TEST_F(GameInput, OpenArrivalsPanelTakesPressesAndDragsDoNothing) {
     Game game(1);
     game.tapPlanet(0);
     game.press(kArrivalsSummaryRect);
@@ -293,7 +297,7 @@ TEST(GameInput, OpenArrivalsPanelTakesPressesAndDragsDoNothing) {
     EXPECT_EQ(game.match.selection, std::vector<int32_t>{0});
 }
 
-TEST(GameInput, PinchNeedsAPressAndCancelForgetsIt) {
+TEST_F(GameInput, PinchNeedsAPressAndCancelForgetsIt) {
     Game game(1);
     game.event(PinchStart, {400, 250}, 100.0f);
     game.event(PinchMove, {400, 250}, 200.0f);
@@ -311,7 +315,7 @@ TEST(GameInput, PinchNeedsAPressAndCancelForgetsIt) {
     EXPECT_FALSE(game.screen.pointerDown);
 }
 
-TEST(GameInput, YayAcknowledgesTheVictoryAndNothingElseActs) {
+TEST_F(GameInput, YayAcknowledgesTheVictoryAndNothingElseActs) {
     Game game(1);
     game.match.board.winner = 1;
     game.screen.pointerDown = true;
@@ -323,7 +327,7 @@ TEST(GameInput, YayAcknowledgesTheVictoryAndNothingElseActs) {
     EXPECT_TRUE(game.match.victoryAcknowledged);
 }
 
-TEST(GameInput, FleetsArePickedOffPlanetsAndTheirFocusToggles) {
+TEST_F(GameInput, FleetsArePickedOffPlanetsAndTheirFocusToggles) {
     Game game(1);
     launchFleet(game.match.board, 2, 3, 2, 10);
     const Fleet& fleet = game.match.board.fleets[0];
@@ -346,7 +350,7 @@ TEST(GameInput, FleetsArePickedOffPlanetsAndTheirFocusToggles) {
     EXPECT_FALSE(game.match.pathFocus);
 }
 
-TEST(GameInput, ExtremeServerBoardsPickWithoutFaults) {
+TEST_F(GameInput, ExtremeServerBoardsPickWithoutFaults) {
     Game game(1);
     Board& board = game.match.board;
     board.planets[2].x = std::numeric_limits<int32_t>::max();

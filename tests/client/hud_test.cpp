@@ -7,6 +7,7 @@
 #include "client/screens/text_measure.h"
 
 #include "tests/client/board_fixture.h"
+#include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
 
@@ -317,10 +318,17 @@ TEST(HudModel, TeamNames) {
     }
 }
 
-class SendPanelTest : public ::testing::Test {
+// The screen state reads the display settings: from a data folder of the test's own.
+class SendPanelTest : public testing::TempDataRoot {
   protected:
-    void SetUp() override { previous = setTextMeasurer(fakeMeasure); }
-    void TearDown() override { setTextMeasurer(previous); }
+    void SetUp() override {
+        TempDataRoot::SetUp();
+        previous = setTextMeasurer(fakeMeasure);
+    }
+    void TearDown() override {
+        setTextMeasurer(previous);
+        TempDataRoot::TearDown();
+    }
     TextMeasurer previous = nullptr;
 };
 
@@ -328,6 +336,18 @@ TEST_F(SendPanelTest, FloatingTotalShrinksToFitItsStrip) {
     EXPECT_EQ(floatingTotalSize("7"), 22);     // 11 units wide
     EXPECT_EQ(floatingTotalSize("12345"), 17); // 55 units at 22: 22 * 43 / 55 = 17.2
     EXPECT_EQ(floatingTotalSize(""), 22);
+}
+
+TEST_F(SendPanelTest, SendAndTheTotalAreCentredInTheirBoxes) {
+    // "Send" at 15: 30 units wide in a box of 94 from 608.
+    FittedText fitted = fitTextCentred("Send", 15, {608, 479, 94, 15});
+    EXPECT_EQ(fitted.size, 15);
+    EXPECT_FLOAT_EQ(fitted.x, 640.0f);
+    // A total too wide for the box shrinks first, then is centred at its new width.
+    fitted = fitTextCentred("123456789", 24, {608, 496, 94, 28});
+    EXPECT_EQ(fitted.size, 20);
+    EXPECT_FLOAT_EQ(fitted.x, 608.0f + (94.0f - 90.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(fitted.y, 500.0f);
 }
 
 TEST_F(SendPanelTest, FloatingControlsFollowThePanel) {
