@@ -22,6 +22,19 @@ void queueAction(RoomSession& session, std::string line) {
     session.nextRequestAt = 0;
 }
 
+bool ofThisSession(const RoomSession& session) {
+    return !session.token.empty() && session.inFlight.find(session.token) != std::string::npos;
+}
+
+// A request that failed or could not start: the current session's lines other than POLL go back to the front.
+void retryLater(RoomSession& session, int64_t now, bool current) {
+    if (current) {
+        session.statusLine = "Connection interrupted. Retrying...";
+        if (!session.inFlight.starts_with("POLL ")) session.queue.push_front(session.inFlight);
+    }
+    session.nextRequestAt = now + kRetryDelay;
+}
+
 } // namespace
 
 RoomSession::RoomSession(RoomTransport transport, SteadyClock clock) : transport(transport), clock(clock) {
@@ -120,7 +133,7 @@ std::optional<RoomUpdate> pumpRoom(RoomSession& session) {
     int64_t now = session.clock();
     if (session.reply.valid()) {
         if (session.reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
-        bool counts = !session.token.empty() && session.inFlight.find(session.token) != std::string::npos;
+        bool counts = ofThisSession(session);
         try {
             std::string body = session.reply.get();
             if (counts) result = parseRoomReply(session, body);
@@ -128,11 +141,7 @@ std::optional<RoomUpdate> pumpRoom(RoomSession& session) {
                 session.live && session.status == "playing" ? kLivePollInterval : kPollInterval;
             session.nextRequestAt = session.queue.empty() ? now + interval : now;
         } catch (const std::exception&) {
-            if (counts) {
-                session.statusLine = "Connection interrupted. Retrying...";
-                if (!session.inFlight.starts_with("POLL ")) session.queue.push_front(session.inFlight);
-            }
-            session.nextRequestAt = now + kRetryDelay;
+            retryLater(session, now, counts);
             result.reset();
         }
     }
@@ -147,8 +156,14 @@ std::optional<RoomUpdate> pumpRoom(RoomSession& session) {
         } else {
             send = false;
         }
-        if (send)
-            session.reply = std::async(std::launch::async, session.transport, std::string(session.inFlight));
+        if (send) {
+            try {
+                session.reply =
+                    std::async(std::launch::async, session.transport, std::string(session.inFlight));
+            } catch (const std::exception&) {
+                retryLater(session, now, ofThisSession(session)); // no thread to run it on
+            }
+        }
     }
     return result;
 }
