@@ -2,6 +2,7 @@
 #include "client/app/run_game.h"
 
 #include "client/app/board_upkeep.h"
+#include "client/app/frame_input.h"
 #include "client/app/game_screen.h"
 #include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
@@ -12,6 +13,7 @@
 #include "client/input/pointer_hook.h"
 #include "client/screens/friends_open.h"
 #include "client/screens/main_menu.h"
+#include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
 #include "client/screens/screen_select.h"
 #include "client/screens/widgets.h"
@@ -138,6 +140,10 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     if (std::optional<RoomUpdate> update = pumpRoom(room)) {
         if (applyRoomUpdate(match, room, std::move(*update), gameBeforePump)) frameMs = 0;
     }
+
+    FrameInput input = readFrameInput();
+    if (!gameScreen.optionsOpen && room.screen == OnlineScreen::EnterCode)
+        typeRoomCode(room, gameScreen.friendsUi.ownName, input);
 
     // A long gap (a drag of the window, a sleep) or the first frame after the focus came back does not count.
     const bool covered =
