@@ -3,6 +3,7 @@
 
 #include "client/board/camera.h"
 #include "client/screens/campaign_ui.h"
+#include "client/screens/game_setup.h"
 #include "client/screens/my_maps.h"
 #include "core/model/screen_keys.h"
 #include "services/friends/friendsui.h"
@@ -14,8 +15,12 @@ namespace qv {
 
 // Members follow the order in which the screens that own them were laid out; each screen adds its own.
 struct GameScreenState {
+    StepperHold stepperHold;
     CampaignUi campaign;
     MyMapsPage myMaps;
+    GameSetup customSetup;
+    GameSetup playAgainSetup;
+    GameSetup onlineSetup = onlineGameSetup();
     bool difficultyListOpen = false;
     FriendsUi friendsUi;
     bool fleetButtons = false;   // setting "fleet-buttons"
