@@ -14,9 +14,10 @@ fail() {
     exit 1
 }
 
-# A display of our own, picked by the server itself so parallel runs never collide.
+# A display of our own, picked by the server itself so parallel runs never collide; 1280x720 unless the
+# caller sets screen_size.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x720}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     game_pid=
     trap 'kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT

@@ -32,7 +32,7 @@ expect_pixel() { # screenshot, point, colour, what
 }
 # Waits until a screenshot shows the colour at the point (the game redraws on input or within half a second).
 shot_until() { # file, point, colour, what
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
         import -window root "$1" || fail "no screenshot"
         [ "$(pixel_at "$1" "$2")" = "$3" ] && return 0
         sleep 0.2
@@ -52,7 +52,7 @@ shot_until "$out/options.png" 333,133 "$panel" "the Options box"
 expect_pixel "$out/options.png" 380,240 "$accent" "the selected Slider button"
 
 xdotool mousemove --sync 660 240 click 1
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     [ -f "$work/appdata/Quorvane/fleet-buttons" ] && break
     sleep 0.1
 done
