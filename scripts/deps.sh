@@ -85,8 +85,10 @@ archive_uri() {
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     [ -n "$codename" ] || die "cannot tell this machine's Debian release from /etc/os-release"
+    # The entry of the release itself, else any entry that is not the security archive.
     apt-get indextargets --no-release-info --format '$(RELEASE) $(REPO_URI)' 2>/dev/null |
-        awk -v c="$codename" '$1 == c { print $2; exit }'
+        awk -v c="$codename" '$1 == c && !exact { exact = $2 } $1 !~ /security/ && !other { other = $2 }
+            END { if (exact) print exact; else if (other) print other }'
 }
 
 # The newest version of a source package whose upstream part is the pinned one, any Debian revision.
