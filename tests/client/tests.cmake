@@ -10,6 +10,13 @@ if(TARGET game)
     add_test(NAME window_menu COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_menu.sh $<TARGET_FILE:game>
                                       ${CMAKE_CURRENT_BINARY_DIR}/window_menu)
     set_tests_properties(window_menu PROPERTIES LABELS client TIMEOUT 120)
+    find_program(QV_PYTHON python3)
+    if(QV_PYTHON)
+      add_test(NAME window_match COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_match.sh $<TARGET_FILE:game>
+                                         ${CMAKE_CURRENT_BINARY_DIR}/window_match)
+      # Skipped (77) while no setup page leads from the title menu into a match.
+      set_tests_properties(window_match PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77)
+    endif()
   else()
     message(WARNING "window tests skipped: Xvfb, xdotool and ImageMagick's import are needed (scripts/deps.sh)")
   endif()
