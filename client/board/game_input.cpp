@@ -11,6 +11,7 @@
 #include "client/board/victory.h"
 #include "client/input/pointer_events.h"
 #include "client/screens/main_menu.h"
+#include "client/screens/online_screen.h"
 #include "client/screens/screen_select.h"
 #include "core/model/standing_orders.h"
 #include "core/model/turns.h"
@@ -318,6 +319,9 @@ void handleHudButtons(Match& match, RoomSession& room, GameScreenState& screen, 
     switch (activeScreen(match, room, screen)) {
     case ActiveScreen::MainMenu:
         clickMainMenu(match, room, screen, point);
+        return;
+    case ActiveScreen::Online:
+        clickOnline(match, room, screen.friendsUi.ownName, point);
         return;
     case ActiveScreen::Game:
         break;

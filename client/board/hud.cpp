@@ -9,6 +9,7 @@
 #include "client/board/hud_model.h"
 #include "client/board/victory.h"
 #include "client/screens/main_menu.h"
+#include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
 #include "client/screens/screen_select.h"
 #include "client/screens/text_measure.h"
@@ -223,7 +224,10 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
         return;
     }
     if (shown == ActiveScreen::Setup) return;
-    if (shown == ActiveScreen::Online && room.screen != OnlineScreen::InRoom) return;
+    if (shown == ActiveScreen::Online && room.screen != OnlineScreen::InRoom) {
+        drawOnline(match, room, hover);
+        return;
+    }
 
     const bool canOrder = canGiveOrders(match, room);
     const bool ticking = match.board.turnTicksLeft > 0;
@@ -241,6 +245,7 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
             drawLabel(room.statusLine, 282, 102, 15, Palette::TextDim, false);
         if (!screen.optionsOpen && canOrder) drawSendPanel(match, screen, preview, hover);
     }
+    if (shown == ActiveScreen::Online) drawOnline(match, room, hover);
     if (shown == ActiveScreen::PlayAgain) DrawRectangle(0, 0, 960, 540, Fade(Palette::Background, 0.83f));
     if (screen.optionsOpen) drawOptions(match, room, screen, hover);
 }
