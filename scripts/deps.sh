@@ -91,11 +91,20 @@ archive_uri() {
             END { if (exact) print exact; else if (other) print other }'
 }
 
-# The newest version of a source package whose upstream part is the pinned one, any Debian revision.
+# Of the Debian versions on standard input, the newest whose upstream part is the pinned one (a repack
+# suffix such as +ds allowed), with any Debian revision.
+newest_pinned() {
+    local upstream=$1 version best=
+    while IFS= read -r version; do
+        [[ "$version" =~ ^([0-9]+:)?${upstream//./\\.}(\+(ds|dfsg)[0-9]*)?-[0-9A-Za-z.+~]+$ ]] || continue
+        if [ -z "$best" ] || dpkg --compare-versions "$version" gt "$best"; then best=$version; fi
+    done
+    echo "$best"
+}
+
 pick_version() {
     local pkg=$1 upstream=$2
-    apt-cache "${APT_OPTS[@]}" showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' |
-        grep -E "^([0-9]+:)?${upstream//./\\.}(\\+(ds|dfsg)[0-9.]*)?-[^-]+\$" | sort -V | tail -n1 || true
+    apt-cache "${APT_OPTS[@]}" showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | newest_pinned "$upstream"
 }
 
 fetch_sources() {
@@ -201,6 +210,9 @@ ensure_libraries() {
     fi
     echo "$prefix"
 }
+
+# Sourced (by the tests), only the functions are wanted.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 case "${1:-}" in
 "")
