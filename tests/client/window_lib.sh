@@ -35,6 +35,25 @@ find_window() {
     [ -n "$wid" ] || fail "no window titled Quorvane appeared"
 }
 
+# Borderless windowed: waits until the window covers the whole screen and a frame of that size is on it
+# (the X server's black root shows in the far corner until then).
+wait_full_screen() {
+    local size=${screen_size:-1280x720} geometry= corner
+    for _ in $(seq 100); do
+        geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+        [ "$geometry" = "$size" ] && break
+        sleep 0.1
+    done
+    [ "$geometry" = "$size" ] || fail "window is $geometry, not the full $size screen"
+    corner="$((${size%x*} - 1)),$((${size#*x} - 1))"
+    for _ in $(seq 100); do
+        import -window root "$work/corner.png" 2>/dev/null &&
+            [ "$(convert "$work/corner.png" -format "%[pixel:p{$corner}]" info:)" != "srgb(0,0,0)" ] && return 0
+        sleep 0.1
+    done
+    fail "no frame was drawn at the full $size size"
+}
+
 # Escape ends the game; it must leave with exit code 0.
 end_with_escape() {
     xdotool windowfocus --sync "$wid" key Escape

@@ -16,10 +16,7 @@ mkdir -p "$work/appdata"
 LOCALAPPDATA=$work/appdata HOME=$work "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 find_window
-for _ in $(seq 50); do
-    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 1280x720 ] && break
-    sleep 0.1
-done
+wait_full_screen
 
 # The 960x540 canvas fills the 1280x720 screen: canvas units are 4/3 pixels.
 pixel_at() {

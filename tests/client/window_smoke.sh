@@ -15,17 +15,9 @@ game_pid=$!
 
 find_window
 
-# Borderless windowed: the window covers the whole screen.
-geometry=
-for _ in $(seq 50); do
-    geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
-    [ "$geometry" = 1280x720 ] && break
-    sleep 0.1
-done
-[ "$geometry" = 1280x720 ] || fail "window is $geometry, not the full 1280x720 screen"
+wait_full_screen
 
 # The title menu is drawn: its selected "Custom Game" button is filled with the accent colour.
-sleep 0.5
 import -window root "$out/window.png" || fail "no screenshot"
 pixel=$(convert "$out/window.png" -format "%[pixel:p{430,215}]" info:)
 case "$pixel" in
