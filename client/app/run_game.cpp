@@ -43,6 +43,7 @@ bool setUp(AppState& app) {
     SetWindowState(FLAG_BORDERLESS_WINDOWED_MODE);
     ClearWindowState(FLAG_WINDOW_TOPMOST);
     app.pointerHookActive = installPointerHook();
+    app.damageWatched = installDamageWatch();
     if (!app.pointerHookActive)
         TraceLog(LOG_WARNING, "Pointer input hook unavailable, using frame-based mouse input.");
     SetTargetFPS(60);
@@ -162,7 +163,9 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
 
     keepBoardUpkeep(match, gameScreen);
 
+    bool hadPointerInput = false;
     while (std::optional<PointerEvent> event = popPointerEvent()) {
+        hadPointerInput = true;
         const Vector2 point = GetScreenToWorld2D({event->x * static_cast<float>(GetScreenWidth()),
                                                   event->y * static_cast<float>(GetScreenHeight())},
                                                  app.camera);
@@ -174,6 +177,18 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
 
     if (gameScreen.updateNotice.empty() && focused)
         gameScreen.updateNotice = takeUpdateNotice(hello, updateNoticeWanted(match, room, gameScreen));
+
+    // An idle title menu looks the same as the frame on screen: only wait for input.
+    std::optional<MenuFrameKey> menuKey =
+        menuFrameKey(match, room, gameScreen, hover, GetScreenWidth(), GetScreenHeight());
+    const bool damaged = takeWindowDamage();
+    if (!app.firstFrame && app.damageWatched && !hadPointerInput && !damaged && menuKey &&
+        menuKey == app.drawnMenu) {
+        SetNextEventWaitMs(eventWaitTimeout(match, gameScreen, room, focused));
+        PollInputEvents();
+        return !match.quit;
+    }
+    app.drawnMenu = std::move(menuKey);
 
     BeginDrawing();
     ClearBackground(Palette::Background);

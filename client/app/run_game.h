@@ -1,9 +1,12 @@
 // The game's window and main loop, and the state they keep for the whole run.
 #pragma once
 
+#include "client/app/menu_frame.h"
+
 #include <raylib.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace qv {
 
@@ -18,6 +21,8 @@ struct AppState {
     Texture2D victoryTexture{};
     int64_t previousFrameMs = 0; // steady clock
     bool previousFocus = false;
+    bool damageWatched = false;            // an unchanged title menu may skip its redraw only then
+    std::optional<MenuFrameKey> drawnMenu; // what the last drawn frame showed, when it was the title menu
 };
 
 // Opens the window, runs frames until the window is closed or Escape is pressed, and shuts down.
