@@ -1,11 +1,14 @@
 // workshop-server: the local stand-in for the web service, for playing online on one machine.
 //   workshop-server [--port N] [--announce-version X.Y.Z]
+// SIGUSR1 prints the rooms it holds (names, states, turns; never tokens) to standard output.
 #include "services/net/lines.h"
 #include "services/net/transport.h"
+#include "tools/workshop-server/room_dump.h"
 #include "tools/workshop-server/server.h"
 
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -48,7 +52,15 @@ int main(int argc, char** argv) {
     std::printf("workshop-server: listening on http://127.0.0.1:%d/quorvane/v1\n", server.port);
     std::fflush(stdout);
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1) {
+        std::string rooms;
+        {
+            std::lock_guard lock(server.state.mutex);
+            rooms = qv::describeRooms(server.state.rooms);
+        }
+        std::fputs(rooms.c_str(), stdout);
+        std::fflush(stdout);
+    }
     qv::stopWorkshop(server);
     return 0;
 }
