@@ -7,6 +7,7 @@
 #include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
 #include "client/app/match_clock.h"
+#include "client/app/startup_log.h"
 #include "client/board/game_input.h"
 #include "client/board/hud.h"
 #include "client/input/pointer_events.h"
@@ -35,7 +36,18 @@ int64_t steadyNowMs() {
     return steadyNowNs() / 1000000;
 }
 
+// QUORVANE_SOFTWARE_GL=1 picks Mesa's software rasteriser before the first GL call.
+void chooseRenderer() {
+    const char* value = std::getenv("QUORVANE_SOFTWARE_GL");
+    if (value && std::string_view(value) == "1") {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("__GLX_VENDOR_LIBRARY_NAME", "mesa", 1);
+    }
+}
+
 bool setUp(AppState& app) {
+    SetTraceLogCallback(onGraphicsLog);
+    chooseRenderer();
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(kCanvasWidth, kCanvasHeight, "Quorvane");
     if (!IsWindowReady()) return false;
@@ -203,6 +215,8 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
         SetNextEventWaitMs(0);
         EndDrawing();
         app.firstFrame = false;
+        noteFirstFrame();
+        SetTraceLogCallback(nullptr);
     } else {
         SetNextEventWaitMs(eventWaitTimeout(match, gameScreen, room, focused));
         EndDrawing();
@@ -222,10 +236,7 @@ void shutDown(AppState& app, HelloService& hello, RoomSession& room) {
 
 int runGame() {
     AppState app;
-    if (!setUp(app)) {
-        std::fputs("The game could not open its window.\n", stderr);
-        return 1;
-    }
+    if (!setUp(app)) return showStartupError("The game could not open its window.");
     // The title menu is shown over a turn-based map of seven planets with one Medium rival.
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
     GameScreenState gameScreen;

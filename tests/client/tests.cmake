@@ -17,6 +17,9 @@ if(TARGET game)
       # Skipped (77) while no setup page leads from the title menu into a match.
       set_tests_properties(window_match PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77)
     endif()
+    add_test(NAME window_startup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_startup.sh
+                                         $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_startup)
+    set_tests_properties(window_startup PROPERTIES LABELS client TIMEOUT 120)
   else()
     message(WARNING "window tests skipped: Xvfb, xdotool and ImageMagick's import are needed (scripts/deps.sh)")
   endif()
