@@ -4,6 +4,7 @@
 #include "client/board/arrivals.h"
 #include "client/board/effects.h"
 #include "client/screens/palette.h"
+#include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
 
 #include <raylib.h>
@@ -19,6 +20,19 @@ Vector2 nearestOnRect(Vector2 p, Rectangle r) {
     return {std::clamp(p.x, r.x, r.x + r.width), std::clamp(p.y, r.y, r.y + r.height)};
 }
 
+// What lies wholly outside the board view is cut by the scissor anyway; skipping it keeps a zoomed-in
+// view of a large map cheap. The view is set by drawBoard for the frame.
+constexpr Rectangle kNoCull{-1e30f, -1e30f, 2e30f, 2e30f};
+Rectangle cullView = kNoCull;
+
+bool outsideView(float left, float top, float right, float bottom) {
+    return right < cullView.x || left > cullView.x + cullView.width || bottom < cullView.y ||
+           top > cullView.y + cullView.height;
+}
+
+// A ship glyph reaches 17 units ahead and its flames about 23 behind its centre.
+constexpr float kShipReach = 32.0f;
+
 void drawLayer(const Match& match, const ScreenLayout& layout, const BoardScene& scene, bool bright,
                RouteStyle style) {
     const auto& links = bright ? scene.brightLinks : scene.dimLinks;
@@ -33,6 +47,8 @@ void drawLayer(const Match& match, const ScreenLayout& layout, const BoardScene&
         drawRouteProgressStyled(match, layout, pose.fleet->from, pose.fleet->to, style, pose.progress);
     }
     for (const FleetPose& pose : poses) {
+        const Vector2 p = pose.position;
+        if (outsideView(p.x - kShipReach, p.y - kShipReach, p.x + kShipReach, p.y + kShipReach)) continue;
         drawShip(playerColor(pose.fleet->seat), style.tint, pose.position.x, pose.position.y, pose.heading.x,
                  pose.heading.y, pose.timeFraction * 90.0f);
     }
@@ -81,6 +97,7 @@ void drawBoardView(const Match& match, const ScreenLayout& layout, Camera2D lett
 
 void drawBoard(const Match& match, const ScreenLayout& layout, const std::optional<SendPlan>& plan,
                bool hidePathBehind, int32_t hovered) {
+    cullView = visibleBoardRect(layout);
     const float k = std::max(layout.zoom, 1.0f);
     for (const Hazard& hazard : match.board.hazards) {
         drawHazard(hazard, layout.floating, mapToBoard(layout, hazard.x, hazard.y), k);
@@ -100,6 +117,7 @@ void drawBoard(const Match& match, const ScreenLayout& layout, const std::option
     drawPlanets(match, layout, plan);
     drawImpactLabels(match, layout);
     drawLabelBoxes(scene.labels, 0, scene.brightCount, match.pathFocus ? kDimTint : kWhiteTint);
+    cullView = kNoCull;
 }
 
 void drawRouteProgress(const Match& match, const ScreenLayout& layout, uint64_t from, uint64_t to,
@@ -117,16 +135,29 @@ void drawRouteProgressStyled(const Match& match, const ScreenLayout& layout, uin
         DrawLineEx(segment.a, segment.b, style.thickness, colour);
 }
 
+namespace {
+
+bool labelOutsideView(const FleetLabel& label) {
+    const Rectangle& r = label.rect;
+    return outsideView(std::min(r.x, label.anchor.x) - 1.0f, std::min(r.y, label.anchor.y) - 1.0f,
+                       std::max(r.x + r.width, label.anchor.x) + 1.0f,
+                       std::max(r.y + r.height, label.anchor.y) + 1.0f);
+}
+
+} // namespace
+
 void drawLabelBoxes(const std::vector<FleetLabel>& labels, size_t first, size_t end, Color tint) {
     end = std::min(end, labels.size());
     for (size_t i = first; i < end; ++i) {
         const FleetLabel& label = labels[i];
+        if (labelOutsideView(label)) continue;
         DrawLineEx(label.anchor, nearestOnRect(label.anchor, label.rect), 1.0f,
                    ColorTint(Fade(label.colour, 0.55f), tint));
     }
     char text[32];
     for (size_t i = first; i < end; ++i) {
         const FleetLabel& label = labels[i];
+        if (labelOutsideView(label)) continue;
         DrawRectangleRec(label.rect, ColorTint(Palette::Background, tint));
         DrawRectangleLinesEx(label.rect, 1.0f, ColorTint(Fade(label.colour, 0.7f), tint));
         std::snprintf(text, sizeof text, "%d%s", label.value, label.suffix);
@@ -143,6 +174,9 @@ void drawPlanets(const Match& match, const ScreenLayout& layout, const std::opti
         const Vector2 p = planetToBoard(layout, planet);
         const Color c = playerColor(planet.owner);
         const float r = planetRadius(planet);
+        // The glow and rings reach r + 13, the production 20 above the disc, the name 9 + 19 below it.
+        const float half = std::max(r + 13.0f, measureText(planet.name, 19.0f) / 2.0f + 40.0f);
+        if (outsideView(p.x - half, p.y - r - 24.0f, p.x + half, p.y + r + 32.0f)) continue;
         DrawCircleGradient({std::trunc(p.x), std::trunc(p.y)}, r + 13.0f, Fade(c, 0.35f), Fade(c, 0.0f));
         DrawCircleV(p, r, c);
         DrawCircleV({p.x + 1.0f, p.y + 1.0f}, r - 1.5f, ColorLerp(Palette::Panel, c, 0.27f));
