@@ -27,10 +27,10 @@ endif()
 
 # The board drawing's sample scenes rendered to PNG files under a private X server.
 if(TARGET boardshot)
-  find_program(QV_XVFB_RUN xvfb-run)
-  if(QV_XVFB_RUN)
-    add_test(NAME boardshot COMMAND ${QV_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:boardshot>
-                                    ${CMAKE_CURRENT_BINARY_DIR}/boardshot)
-    set_tests_properties(boardshot PROPERTIES LABELS client TIMEOUT 120)
+  find_program(QV_XVFB Xvfb)
+  if(QV_XVFB)
+    add_test(NAME window_boardshot COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_boardshot.sh
+                                           $<TARGET_FILE:boardshot> ${CMAKE_CURRENT_BINARY_DIR}/boardshot)
+    set_tests_properties(window_boardshot PROPERTIES LABELS client TIMEOUT 120)
   endif()
 endif()

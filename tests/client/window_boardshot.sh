@@ -1,0 +1,14 @@
+#!/bin/bash
+# Renders the sample boards, battles, tooltip, arrivals panel and victory screen to PNG files on a private
+# X server; every picture must be written. Usage: window_boardshot.sh <boardshot> <out folder>
+set -uo pipefail
+boardshot=$1
+out=$2
+name=window_boardshot
+source "$(dirname "$0")/window_lib.sh"
+work_folder
+screen_size=1280x800 start_display
+"$boardshot" "$work" > "$work/boardshot.log" 2>&1 || fail "boardshot failed: $(tail -n 5 "$work/boardshot.log")"
+for shot in busy select hide-path focus victory-0.3 victory-1.2 victory-2.4 victory-5.0; do
+    [ -s "$work/$shot.png" ] || fail "$shot.png was not written"
+done
