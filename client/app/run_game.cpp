@@ -4,6 +4,7 @@
 #include "client/app/board_upkeep.h"
 #include "client/app/frame_input.h"
 #include "client/app/game_screen.h"
+#include "client/app/handover.h"
 #include "client/app/idle_wait.h"
 #include "client/app/letterbox.h"
 #include "client/app/match_clock.h"
@@ -55,6 +56,7 @@ bool setUp(AppState& app) {
     SetWindowState(FLAG_BORDERLESS_WINDOWED_MODE);
     ClearWindowState(FLAG_WINDOW_TOPMOST);
     app.pointerHookActive = installPointerHook();
+    installLinkReceiver();
     app.damageWatched = installDamageWatch();
     if (!app.pointerHookActive)
         TraceLog(LOG_WARNING, "Pointer input hook unavailable, using frame-based mouse input.");
@@ -149,6 +151,9 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     app.previousFrameMs = now;
     const bool focused = IsWindowFocused();
 
+    // Requests handed over by later instances wait in the launch queue.
+    serveLinkReceiver();
+
     const int32_t gameBeforePump = room.game;
     if (std::optional<RoomUpdate> update = pumpRoom(room)) {
         if (applyRoomUpdate(match, room, std::move(*update), gameBeforePump)) frameMs = 0;
@@ -229,13 +234,15 @@ void shutDown(AppState& app, HelloService& hello, RoomSession& room) {
     waitRoomRequest(room);
     if (app.victoryTextureLoaded && app.victoryTexture.id != 0) UnloadTexture(app.victoryTexture);
     UnloadTexture(app.titleTexture);
+    removeLinkReceiver();
     CloseWindow();
 }
 
 } // namespace
 
-int runGame() {
+int runGame(std::optional<LaunchRequest> request) {
     AppState app;
+    app.launchRequest = std::move(request);
     if (!setUp(app)) return showStartupError("The game could not open its window.");
     // The title menu is shown over a turn-based map of seven planets with one Medium rival.
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);

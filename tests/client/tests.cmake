@@ -20,6 +20,10 @@ if(TARGET game)
     add_test(NAME window_startup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_startup.sh
                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_startup)
     set_tests_properties(window_startup PROPERTIES LABELS client TIMEOUT 120)
+    add_test(NAME window_handover COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_handover.sh
+                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_handover)
+    # Local-workshop mode gives the test its own receiver name; its presence calls go to port 47832.
+    set_tests_properties(window_handover PROPERTIES LABELS client TIMEOUT 120 RESOURCE_LOCK port47832)
   else()
     message(WARNING "window tests skipped: Xvfb, xdotool and ImageMagick's import are needed (scripts/deps.sh)")
   endif()

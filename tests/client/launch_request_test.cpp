@@ -1,0 +1,131 @@
+// Launch arguments, friend links, and the hand-over between instances over real sockets.
+#include "client/app/handover.h"
+#include "client/app/launch_request.h"
+
+#include "core/maps/maplinks.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <future>
+
+namespace qv {
+namespace {
+
+const std::string kSeedCode = "QV1-0-3-0-0-1-0-0";
+
+TEST(LaunchRequest, ArgumentsAndFriendLinks) {
+    EXPECT_EQ(*parseLaunchArgument(" quorvane://friend/12345678\n")->friendCode(), "12345678");
+    EXPECT_EQ(*parseLaunchArgument("https://" + std::string(webHost()) + "/Quorvane/?friend=87654321")
+                   ->friendCode(),
+              "87654321");
+    EXPECT_EQ(*parseLaunchArgument("http://127.0.0.1:47832/Quorvane/?friend=00000001")->friendCode(),
+              "00000001");
+    EXPECT_TRUE(parseLaunchArgument(kSeedCode)->isMap());
+    EXPECT_TRUE(parseLaunchArgument("quorvane://map/" + kSeedCode)->isMap());
+    for (const std::string bad : {"", "   ", "quorvane://friend/1234567", "quorvane://friend/123456789",
+                                  "QUORVANE://friend/12345678", "12345678", "hello"}) {
+        EXPECT_FALSE(parseLaunchArgument(bad)) << bad;
+    }
+    EXPECT_EQ(parseFriendLink("12345678", true), "12345678");
+    EXPECT_FALSE(parseFriendLink(std::string(135, ' ') + "quorvane://friend/12345678", false)); // 161 bytes
+    EXPECT_TRUE(parseFriendLink(std::string(134, ' ') + "quorvane://friend/12345678", false));  // 160 bytes
+}
+
+TEST(LaunchRequest, MapFileArgument) {
+    const std::string path = testing::TempDir() + "/launch-map.qvnmap";
+    std::ofstream(path) << kSeedCode << "\n";
+    const char* good[] = {"game", "--map-file", path.c_str()};
+    const char* capital[] = {"game", "--MAP-FILE", path.c_str()};
+    const char* extra[] = {"game", "--map-file", path.c_str(), "more"};
+    const char* missing[] = {"game", "--map-file", "/nonexistent/map.qvnmap"};
+    std::optional<LaunchRequest> request = parseMapFileArgument(3, good);
+    ASSERT_TRUE(request && request->isMap());
+    EXPECT_EQ(handOverText(*request), mapCodeOf(*request->map()));
+    EXPECT_FALSE(parseMapFileArgument(3, capital));
+    EXPECT_FALSE(parseMapFileArgument(4, extra));
+    EXPECT_FALSE(parseMapFileArgument(3, missing));
+}
+
+class HandOver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        name = "Quorvane.Test." + std::to_string(getpid()) + "." +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        launchRequestQueue().clear();
+        ASSERT_TRUE(installLinkReceiver(name, nullptr, nullptr));
+    }
+    void TearDown() override {
+        removeLinkReceiver();
+        launchRequestQueue().clear();
+    }
+    // Sends on a worker while the main thread serves, as the game's frames would.
+    bool send(const std::string& text) {
+        auto sent =
+            std::async(std::launch::async, [&] { return sendHandOver(name, text, kHandOverTimeoutMs); });
+        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            serveLinkReceiver();
+        return sent.get();
+    }
+    std::string name;
+};
+
+TEST_F(HandOver, RequestsAreAnsweredAndQueuedInOrder) {
+    EXPECT_FALSE(installLinkReceiver(name, nullptr, nullptr)); // one receiver at a time
+    EXPECT_TRUE(send("quorvane://friend/12345678"));
+    EXPECT_TRUE(send(kSeedCode));
+    EXPECT_FALSE(send("not a link"));
+    ASSERT_EQ(launchRequestQueue().size(), 2u);
+    EXPECT_EQ(*popLaunchRequest()->friendCode(), "12345678");
+    EXPECT_TRUE(popLaunchRequest()->isMap());
+    EXPECT_FALSE(popLaunchRequest());
+}
+
+TEST_F(HandOver, FullQueueAndOversizedTextAreRefused) {
+    for (size_t i = 0; i < kMaxQueuedLaunchRequests; ++i)
+        launchRequestQueue().push_back({std::string("00000000")});
+    EXPECT_FALSE(send("quorvane://friend/12345678"));
+    launchRequestQueue().clear();
+    EXPECT_FALSE(send(std::string(3001, ' ') + "quorvane://friend/12345678"));
+    EXPECT_TRUE(launchRequestQueue().empty());
+}
+
+TEST_F(HandOver, AnotherUserIsRefused) {
+    if (getuid() != 0) GTEST_SKIP() << "switching users needs root";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setuid(65534) != 0) _exit(2);
+        _exit(sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs) ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        serveLinkReceiver();
+        usleep(5000);
+    }
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0); // refused by one end or the other
+    EXPECT_TRUE(launchRequestQueue().empty());
+}
+
+TEST(HandOverSender, GivesUpOnAReceiverThatNeverAnswers) {
+    const std::string name = "Quorvane.Test.Silent." + std::to_string(getpid());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    EXPECT_FALSE(sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs));
+    EXPECT_FALSE(sendHandOver("Quorvane.Test.Nobody." + std::to_string(getpid()), "x", kHandOverTimeoutMs));
+    close(fd);
+}
+
+} // namespace
+} // namespace qv
