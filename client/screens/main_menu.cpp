@@ -82,7 +82,8 @@ bool updateNoticeWanted(const Match& match, const RoomSession& room, const GameS
     if (!firstMenu && !afterGame) return false;
     const bool somethingOpen = replayPanelOpen(screen) || screen.myMaps.open || screen.optionsOpen ||
                                screen.campaign.screen != 0 || screen.friendsUi.view != FriendsView::Closed;
-    return !somethingOpen && !screen.densityDragging && !screen.difficultyListOpen;
+    return !somethingOpen && !screen.densityDragging && !screen.difficultyListOpen &&
+           !screen.stepperHold.active;
 }
 
 bool optionsMapButtonsShown(const Match& match, const RoomSession& room) {

@@ -418,6 +418,9 @@ TEST_F(MenusTest, CornerButtonsAndUpdateNoticeConditions) {
     match.board.eliminated = true;
     EXPECT_TRUE(qv::cornerButtonsShown(match, room, *screen));
     EXPECT_TRUE(qv::updateNoticeWanted(match, room, *screen));
+    screen->stepperHold.active = true;
+    EXPECT_FALSE(qv::updateNoticeWanted(match, room, *screen));
+    screen->stepperHold.active = false;
     screen->friendsUi.view = qv::FriendsView::FriendList;
     EXPECT_FALSE(qv::updateNoticeWanted(match, room, *screen));
 }
