@@ -3,11 +3,21 @@
 
 #include "core/model/match.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace qv::fixtures {
+
+// A room session's transport that never reaches a network, and its clock.
+inline std::string noTransport(const std::string&) {
+    return {};
+}
+
+inline int64_t zeroClock() {
+    return 0;
+}
 
 // Half the font size per character.
 inline float halfSizeMeasure(std::string_view text, float size) {

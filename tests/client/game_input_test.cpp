@@ -10,7 +10,7 @@
 #include "client/board/victory.h"
 #include "client/input/pointer_events.h"
 
-#include "tests/client/board_fixture.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,8 @@
 namespace qv {
 namespace {
 
-using test::noTransport;
-using test::planet;
-using test::zeroClock;
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 // Two own planets, a neutral and a rival one, well apart on a map that fits the view at zoom 1.
 struct Game {
@@ -34,8 +33,8 @@ struct Game {
 
     explicit Game(int32_t mode, bool floating = false)
         : match(mode,
-                {planet("Home", 150, 150, 1, 40, 2), planet("Port", 150, 300, 1, 20, 2),
-                 planet("Mid", 450, 220, 0, 5, 2), planet("Far", 750, 250, 2, 30, 2)},
+                {fixtures::planet(150, 150, 1, 2, 40), fixtures::planet(150, 300, 1, 2, 20),
+                 fixtures::planet(450, 220, 0, 2, 5), fixtures::planet(750, 250, 2, 2, 30)},
                 1, {}) {
         match.phase = MatchPhase::Playing;
         match.resumable = true;

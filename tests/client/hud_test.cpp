@@ -6,7 +6,7 @@
 #include "client/screens/palette.h"
 #include "client/screens/text_measure.h"
 
-#include "tests/client/board_fixture.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,14 @@
 namespace qv {
 namespace {
 
-using test::noTransport;
-using test::planet;
-using test::zeroClock;
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 Match playing(int32_t mode, int32_t rivals = 1) {
     Match match(mode,
-                {planet("A", 100, 150, 1, 40), planet("B", 500, 150, 0, 10), planet("C", 700, 300, 2, 20)}, 1,
-                {});
+                {fixtures::planet(100, 150, 1, 1, 40), fixtures::planet(500, 150, 0, 1, 10),
+                 fixtures::planet(700, 300, 2, 1, 20)},
+                1, {});
     match.board.rivals = rivals;
     match.phase = MatchPhase::Playing;
     match.resumable = true;

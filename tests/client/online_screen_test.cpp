@@ -4,7 +4,7 @@
 
 #include "client/screens/palette.h"
 #include "client/screens/text_measure.h"
-#include "tests/client/board_fixture.h"
+#include "tests/client/board_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ class OnlineScreenTest : public ::testing::Test {
 
     TextMeasurer previous = nullptr;
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
-    RoomSession room{test::noTransport, test::zeroClock};
+    RoomSession room{fixtures::noTransport, fixtures::zeroClock};
 };
 
 TEST_F(OnlineScreenTest, MenuAndQuickMatchPresses) {
@@ -85,7 +85,7 @@ TEST_F(OnlineScreenTest, MenuAndQuickMatchPresses) {
         {OnlineScreen::Menu, {0, 0, 200, 60}, OnlineScreen::Menu, ""},
     };
     for (const Case& c : cases) {
-        RoomSession fresh{test::noTransport, test::zeroClock};
+        RoomSession fresh{fixtures::noTransport, fixtures::zeroClock};
         fresh.screen = c.from;
         fresh.codeEntry = "12";
         fresh.statusLine = "Room not found.";
@@ -208,7 +208,7 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
          true},
     };
     for (const Case& c : cases) {
-        RoomSession session{test::noTransport, test::zeroClock};
+        RoomSession session{fixtures::noTransport, fixtures::zeroClock};
         session.screen = OnlineScreen::EnterCode;
         for (const CodeStep& step : c.steps) {
             if (step.key >= 0) {
