@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include <sys/socket.h>
+
 namespace qv {
 
 namespace {
@@ -12,6 +14,12 @@ namespace {
 void configure(WorkshopServer& server) {
     server.http = std::make_unique<httplib::Server>();
     httplib::Server& http = *server.http;
+    // The library's default also sets SO_REUSEPORT, which would let a second server share the port and split
+    // the clients' requests between two sets of rooms; only a restart over old connections is allowed.
+    http.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_payload_max_length(kWorkshopBodyLimit);
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);

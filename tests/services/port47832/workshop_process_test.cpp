@@ -21,12 +21,20 @@ int64_t nowNs() {
 
 struct ServerProcess {
     pid_t pid = -1;
+    // Starts the server; while the port is held by another run on this machine, it exits and is started
+    // again.
     explicit ServerProcess(const char* version) {
-        pid = fork();
-        if (pid == 0) {
-            execl(QV_WORKSHOP_SERVER, QV_WORKSHOP_SERVER, "--announce-version", version,
-                  static_cast<char*>(nullptr));
-            _exit(127);
+        for (int attempt = 0; attempt < 150; ++attempt) {
+            pid = fork();
+            if (pid == 0) {
+                execl(QV_WORKSHOP_SERVER, QV_WORKSHOP_SERVER, "--announce-version", version,
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (pid < 0 || waitpid(pid, nullptr, WNOHANG) == 0) return; // still running: it holds the port
+            pid = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     }
     // SIGTERM, then the exit status; -1 when it did not end within the bound.
