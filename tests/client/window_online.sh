@@ -1,0 +1,190 @@
+#!/bin/bash
+# A private room played end to end: a workshop server on the local-workshop port and two games in
+# local-workshop mode, each on an X server of its own. The creator opens a private room from the title
+# menu, the guest types its code on the keyboard and joins, the host starts, and each commits one turn.
+# The server's own account of the room (printed on SIGUSR1) is checked at every step; screenshots of
+# both lobbies and both boards stay in the output folder.
+# Usage: window_online.sh <game> <workshop-server> <output folder>
+set -uo pipefail
+game=$1
+server=$2
+out=$3
+name="window online"
+here=$(dirname "$0")
+source "$here/window_lib.sh"
+pixels() { python3 "$here/window_pixels.py" "$@"; }
+
+work_folder
+server_pid=
+host_pid=
+guest_pid=
+host_x=
+guest_x=
+cleanup() {
+    for pid in "$host_pid" "$guest_pid" "$server_pid" "$host_x" "$guest_x"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() {
+    echo "$name: $*" >&2
+    for f in server.log host/game.log guest/game.log; do
+        [ -f "$work/$f" ] && { echo "--- $f" >&2; tail -n 20 "$work/$f" >&2; }
+    done
+    exit 1
+}
+
+# One X server for each game, so that each has the whole screen and the keyboard focus.
+start_x() { # label; prints the display number
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/$1.display" 2>"$work/$1.xvfb.log" &
+    echo $! >"$work/$1.xpid"
+    for _ in $(seq 100); do
+        [ -s "$work/$1.display" ] && return 0
+        sleep 0.1
+    done
+    fail "Xvfb for the $1 did not start"
+}
+start_x host
+start_x guest
+host_x=$(cat "$work/host.xpid")
+guest_x=$(cat "$work/guest.xpid")
+host_display=:$(head -n1 "$work/host.display")
+guest_display=:$(head -n1 "$work/guest.display")
+
+ss -ltn 2>/dev/null | grep -q '127.0.0.1:47832 ' && fail "port 47832 is already taken"
+(cd "$work" && exec "$server") >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+    grep -q listening "$work/server.log" && break
+    sleep 0.1
+done
+grep -q listening "$work/server.log" || fail "the workshop server did not start"
+
+# The rooms as the server sees them: the block of its latest account.
+dumps=0
+rooms() {
+    dumps=$((dumps + 1))
+    kill -USR1 "$server_pid"
+    for _ in $(seq 50); do
+        [ "$(grep -c '^end$' "$work/server.log")" -ge "$dumps" ] && break
+        sleep 0.1
+    done
+    awk -v n="$dumps" '/^end$/ { block++; next } block == n - 1 && /^room / { print }' "$work/server.log"
+}
+# Waits until the server's account has a line matching the pattern; prints that line.
+room_until() { # extended regex, what
+    local line
+    for _ in $(seq 100); do
+        line=$(rooms | grep -E "$1" | head -n1)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        sleep 0.2
+    done
+    echo "$name: the server never showed $2; it holds:" >&2
+    rooms >&2
+    return 1
+}
+
+start_game() { # label, display
+    mkdir -p "$work/$1"
+    DISPLAY=$2 QUORVANE_LOCAL_WORKSHOP=1 QUORVANE_WORKSHOP_PILOT=$3 LOCALAPPDATA=$work/$1 HOME=$work/$1 \
+        XDG_DATA_HOME=$work/$1/data "$game" >"$work/$1/game.log" 2>&1 &
+}
+window_of() { # display
+    DISPLAY=$1 timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1
+}
+start_game host "$host_display" creator
+host_pid=$!
+start_game guest "$guest_display" guest
+guest_pid=$!
+host_wid=$(window_of "$host_display")
+guest_wid=$(window_of "$guest_display")
+[ -n "$host_wid" ] && [ -n "$guest_wid" ] || fail "the two game windows did not both appear"
+
+# Both screens are 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
+sx() { echo $(($1 * 4 / 3)); }
+click() { # display, canvas x, canvas y
+    DISPLAY=$1 xdotool mousemove --sync "$(sx "$2")" "$(sx "$3")" click 1
+    sleep 0.4
+}
+shot() { # display, file
+    DISPLAY=$1 import -window root "$out/$2.png" || fail "no screenshot $2"
+}
+colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
+accent="95 224 210"
+# Waits until the canvas point shows the colour, taking a screenshot each time.
+shot_until() { # display, file, canvas x, canvas y, colour, what
+    for _ in $(seq 50); do
+        shot "$1" "$2"
+        [ "$(colour_at "$2" "$3" "$4")" = "$5" ] && return 0
+        sleep 0.2
+    done
+    fail "$6: the point ($3, $4) of $2.png is $(colour_at "$2" "$3" "$4"), not $5"
+}
+for display in "$host_display" "$guest_display"; do
+    DISPLAY=$display xdotool mousemove 2 2
+done
+DISPLAY=$host_display xdotool windowfocus --sync "$host_wid"
+DISPLAY=$guest_display xdotool windowfocus --sync "$guest_wid"
+# The title menu's selected "Custom Game" button shows once the first frame fills the screen.
+shot_until "$host_display" host-title 330 160 "$accent" "host title menu"
+shot_until "$guest_display" guest-title 330 160 "$accent" "guest title menu"
+
+# The host: "Online", "Create private room", then the setup page's "Create room".
+click "$host_display" 480 293
+shot_until "$host_display" host-online 290 280 "$accent" "the Online Play menu's selected Quick Match"
+click "$host_display" 480 175
+shot "$host_display" host-setup
+if [ "$(colour_at host-setup 275 445)" != "$accent" ]; then
+    echo "$name: skipped: no private-room setup page offers \"Create room\" yet"
+    exit 77
+fi
+click "$host_display" 369 459
+line=$(room_until '^room [0-9]{6} waiting quick 0 live 0 game 0 turn 0 ai 0 members 1 ' "the created room") || fail "no room"
+code=$(echo "$line" | awk '{print $2}')
+sleep 0.5
+shot "$host_display" host-lobby-alone
+
+# The guest: "Online", "Join with code", the code typed on the keyboard and Enter.
+click "$guest_display" 480 293
+click "$guest_display" 480 234
+DISPLAY=$guest_display xdotool type --delay 60 "${code}"
+shot_until "$guest_display" guest-code 565 378 "$accent" "the guest's Join button after six digits"
+DISPLAY=$guest_display xdotool key Return
+room_until "^room $code waiting .* members 2 " "the guest in the room" >/dev/null || fail "the guest did not join"
+
+# The host's lobby: "Start" lights up once a second player is in.
+shot_until "$host_display" lobby 495 378 "$accent" "the host's Start button with two players"
+shot "$guest_display" guest-lobby
+[ "$(colour_at guest-lobby 495 378)" != "$accent" ] || fail "the guest is offered Start"
+click "$host_display" 590 396
+room_until "^room $code playing quick 0 live 0 game 1 turn 0 .* members 2 1:[^ ]+ 2:[^ ]+$" "the game started" \
+    >/dev/null || fail "the room did not start"
+
+# Each side commits its turn from the top bar; the server resolves the turn once both are in.
+sleep 1
+shot "$host_display" host-board
+shot "$guest_display" guest-board
+[ "$(colour_at host-board 5 30)" = "16 30 47" ] || fail "no top bar on the host's board"
+[ "$(colour_at guest-board 5 30)" = "16 30 47" ] || fail "no top bar on the guest's board"
+click "$host_display" 735 32
+click "$guest_display" 735 32
+room_until "^room $code playing .* game 1 turn 1 " "the second turn" >/dev/null || fail "the turn was not resolved"
+sleep 2.5
+shot "$host_display" board
+shot "$guest_display" guest-board-after
+
+# Both games end by Escape with exit code 0.
+DISPLAY=$guest_display xdotool key Escape
+DISPLAY=$host_display xdotool key Escape
+for pid in "$host_pid" "$guest_pid"; do
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+done
+wait "$host_pid" || fail "the host's game did not end cleanly after Escape"
+wait "$guest_pid" || fail "the guest's game did not end cleanly after Escape"
+host_pid=
+guest_pid=
+echo "$name: passed (screenshots in $out)"
