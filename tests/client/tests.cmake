@@ -16,6 +16,14 @@ if(TARGET game)
                                          ${CMAKE_CURRENT_BINARY_DIR}/window_match)
       # Skipped (77) while no setup page leads from the title menu into a match.
       set_tests_properties(window_match PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77)
+      if(TARGET workshop-server)
+        add_test(NAME window_online COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_online.sh
+                                            $<TARGET_FILE:game> $<TARGET_FILE:workshop-server>
+                                            ${CMAKE_CURRENT_BINARY_DIR}/window_online)
+        # The local-workshop port is fixed; skipped (77) while no setup page creates a private room.
+        set_tests_properties(window_online PROPERTIES LABELS client TIMEOUT 240 SKIP_RETURN_CODE 77
+                                                      RESOURCE_LOCK port47832)
+      endif()
     endif()
     add_test(NAME window_startup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_startup.sh
                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_startup)

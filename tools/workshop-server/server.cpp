@@ -1,7 +1,11 @@
 // The HTTP side of the workshop server. Request lines are credentials: nothing here logs them.
 #include "tools/workshop-server/server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -31,12 +35,28 @@ void configure(WorkshopServer& server) {
     });
 }
 
+// The library binds with SO_REUSEPORT (so a restart never waits for old connections to time out), which
+// would also let a second server share a taken port and get half of its connections, each side holding
+// half of the rooms. A server that answers on the port already is therefore looked for first.
+bool portAnswers(int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answered = connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(sock);
+    return answered;
+}
+
 bool bindLoopback(WorkshopServer& server, int port) {
     configure(server);
     if (port == 0) {
         server.port = server.http->bind_to_any_port("127.0.0.1");
         return server.port > 0;
     }
+    if (portAnswers(port)) return false;
     server.port = port;
     return server.http->bind_to_port("127.0.0.1", port);
 }
