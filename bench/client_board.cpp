@@ -1,9 +1,13 @@
 // Frame cost of the busiest board against a plain reference scene of the same library, drawn in one run.
 // Needs a display: run under xvfb-run -a, with LIBGL_ALWAYS_SOFTWARE=1 for software rendering.
+#include "client/app/game_screen.h"
 #include "client/app/letterbox.h"
 #include "client/board/arrivals.h"
 #include "client/board/board_layout.h"
+#include "client/board/board_pick.h"
 #include "client/board/board_view.h"
+#include "client/board/hud.h"
+#include "client/board/hud_layout.h"
 #include "client/screens/palette.h"
 #include "services/rooms/session.h"
 #include "tools/boardshot/scenes.h"
@@ -75,6 +79,53 @@ void BM_BusiestBoardFocused(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusiestBoardFocused)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The frame the player sees on that board: board, HUD with the floating send panel or the bottom bar
+// with its arrivals panel, battles, a selection and the path-focus tooltip.
+void BM_BusiestBoardWithHud(benchmark::State& state) {
+    Match match = scenes::busiestBoard(400);
+    match.phase = MatchPhase::Playing;
+    match.resumable = true;
+    GameScreenState screen;
+    screen.layout.floating = state.range(0) == 0;
+    screen.layout = fitted(match);
+    screen.layout.floating = state.range(0) == 0;
+    RoomSession room;
+    for (size_t i = 0; i < match.board.planets.size() && match.selection.size() < 3; ++i) {
+        if (match.board.planets[i].owner == 1) match.selection.push_back(static_cast<int32_t>(i));
+    }
+    placeSendPanel(match, screen);
+    const Fleet& picked = match.board.fleets[3];
+    match.pathFocus = fleetGroupKey(match.board, picked, displayClock(match));
+    for (size_t i = 0; i < 12; ++i) {
+        const Fleet& f = match.board.fleets[i * 7];
+        match.shownImpacts.push_back({Impact{f, 0, i % 2 == 0}, 0.2f * static_cast<float>(i)});
+    }
+    const Camera2D camera = letterboxCamera(960, 540);
+    for (auto _ : state) {
+        frame([&] { drawHud(match, room, screen, camera, Texture2D{}, Texture2D{}, Vector2{480, 300}); });
+    }
+}
+BENCHMARK(BM_BusiestBoardWithHud)
+    ->ArgName("bottombar")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// What a press on that board costs the game input: the fleet, route and planet hit tests.
+void BM_BusiestBoardPick(benchmark::State& state) {
+    const Match match = scenes::busiestBoard(400);
+    const ScreenLayout layout = fitted(match);
+    int i = 0;
+    for (auto _ : state) {
+        const float x = static_cast<float>((i * 37) % 960);
+        const float y = static_cast<float>(102 + (i * 53) % 438);
+        benchmark::DoNotOptimize(pickBoardItem(match, layout, false, x, y));
+        ++i;
+    }
+}
+BENCHMARK(BM_BusiestBoardPick)->Unit(benchmark::kMicrosecond);
 
 // Only the poses and label placement of the busiest board: the part that needs no graphics.
 void BM_BusiestBoardLayout(benchmark::State& state) {
