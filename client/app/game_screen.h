@@ -5,6 +5,7 @@
 #include "client/screens/campaign_ui.h"
 #include "client/screens/game_setup.h"
 #include "client/screens/my_maps.h"
+#include "client/screens/replay_screen.h"
 #include "core/model/screen_keys.h"
 #include "services/friends/friendsui.h"
 
@@ -18,6 +19,7 @@ struct GameScreenState {
     StepperHold stepperHold;
     CampaignUi campaign;
     MyMapsPage myMaps;
+    ReplayPanel replayPanel;
     GameSetup customSetup;
     GameSetup playAgainSetup;
     GameSetup onlineSetup = onlineGameSetup();
@@ -46,10 +48,12 @@ struct GameScreenState {
     GameScreenState();
 };
 
-// The replay screens cover the board while open; until they are built nothing opens them.
-inline bool replayPanelOpen(const GameScreenState&) {
-    return false;
+// The replay screens cover the board while open.
+inline bool replayPanelOpen(const GameScreenState& screen) {
+    return screen.replayPanel.screen != ReplayScreen::Closed;
 }
-inline void openReplayList(GameScreenState&) {}
+inline void openReplayList(GameScreenState& screen) {
+    openReplayList(screen.replayPanel);
+}
 
 } // namespace qv

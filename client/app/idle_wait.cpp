@@ -13,7 +13,15 @@ int eventWaitTimeout(const Match& match, const GameScreenState& screen, const Ro
         if (match.victoryTimer < 5.0f && focused) return 0;
         return onlineGameOnBoard(room) ? 100 : 500;
     }
-    if (replayPanelOpen(screen)) return 150;
+    if (replayPanelOpen(screen)) {
+        const ReplayPanel& panel = screen.replayPanel;
+        const bool watching = panel.screen == ReplayScreen::Playback && panel.playback;
+        if (watching && (panel.playing || (panel.tick >= static_cast<double>(panel.lastTick) &&
+                                           !panel.playback->shownImpacts.empty()))) {
+            return 0;
+        }
+        return 150;
+    }
 
     const bool friendsOpen = screen.friendsUi.view != FriendsView::Closed;
     const Board& board = match.board;

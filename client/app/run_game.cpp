@@ -162,6 +162,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     FrameInput input = readFrameInput();
     if (!gameScreen.optionsOpen && room.screen == OnlineScreen::EnterCode)
         typeRoomCode(room, gameScreen.friendsUi.ownName, input);
+    updateReplays(gameScreen.replayPanel, match, room, frameMs, focused, app.previousFocus, input);
 
     // A long gap (a drag of the window, a sleep) or the first frame after the focus came back does not count.
     const bool covered =

@@ -12,6 +12,7 @@
 #include "client/input/pointer_events.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
+#include "client/screens/replay_screen.h"
 #include "client/screens/screen_select.h"
 #include "core/model/standing_orders.h"
 #include "core/model/turns.h"
@@ -252,7 +253,10 @@ void handleGamePointer(int type, Match& match, RoomSession& room, GameScreenStat
         if (type == Down && yayPressed(point)) match.victoryAcknowledged = true;
         return;
     }
-    if (replayPanelOpen(screen)) return;
+    if (replayPanelOpen(screen)) {
+        handleReplayPointer(screen.replayPanel, type, match, room, x, y, value);
+        return;
+    }
 
     const bool active = boardActive(match, room, screen);
     if (active && arrivalsPanelTakes(type, match, screen, point)) return;
@@ -311,6 +315,15 @@ void handleHudButtons(Match& match, RoomSession& room, GameScreenState& screen, 
         return;
     }
     if (screen.friendsUi.view != FriendsView::Closed) return;
+    if (const std::optional<Rectangle> button = saveReplayButton(match, screen, room);
+        button && inside(point, *button)) {
+        if (match.replaySaved) {
+            openReplayList(screen.replayPanel);
+        } else {
+            prepareReplaySave(screen.replayPanel, match, room);
+        }
+        return;
+    }
     if (cornerButtonsShown(match, room, screen) && clickCornerButtons(screen.friendsUi, point)) return;
     if (screen.optionsOpen) {
         clickOptions(match, room, screen, point);

@@ -11,6 +11,7 @@
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
+#include "client/screens/replay_screen.h"
 #include "client/screens/screen_select.h"
 #include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
@@ -216,7 +217,10 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
         drawYayButton(hover);
         return;
     }
-    if (replayPanelOpen(screen)) return;
+    if (replayPanelOpen(screen)) {
+        drawReplays(screen.replayPanel, camera, screen.hidePathBehind, hover.x, hover.y);
+        return;
+    }
     const ActiveScreen shown = activeScreen(match, room, screen);
     if (shown == ActiveScreen::MainMenu) {
         drawMainMenu(match, titleTexture, hover);
@@ -247,6 +251,9 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
     }
     if (shown == ActiveScreen::Online) drawOnline(match, room, hover);
     if (shown == ActiveScreen::PlayAgain) DrawRectangle(0, 0, 960, 540, Fade(Palette::Background, 0.83f));
+    if (const std::optional<Rectangle> button = saveReplayButton(match, screen, room)) {
+        drawButton(match.replaySaved ? "View replays" : "Save replay", false, true, *button, hover);
+    }
     if (screen.optionsOpen) drawOptions(match, room, screen, hover);
 }
 
