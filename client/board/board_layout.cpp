@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace qv {
 namespace {
@@ -144,22 +145,125 @@ FleetPose fleetScreenPose(const Match& match, const ScreenLayout& layout, const 
     return pose;
 }
 
-bool labelFits(const std::vector<FleetLabel>& labels, const std::vector<Planet>& planets,
-               const ScreenLayout& layout, bool avoidShips, Rectangle rect) {
-    for (const FleetLabel& label : labels) {
-        if (CheckCollisionRecs(rect, label.rect)) return false;
-        if (avoidShips && label.suffix[0] == '\0' && CheckCollisionCircleRec(label.anchor, 12.0f, rect))
-            return false;
-    }
-    for (const Planet& planet : planets) {
-        if (CheckCollisionCircleRec(planetToBoard(layout, planet), planetRadius(planet) + 2.0f, rect))
-            return false;
-    }
-    return true;
-}
+namespace {
 
-Rectangle placeLabel(const std::vector<FleetLabel>& labels, const std::vector<Planet>& planets,
-                     const ScreenLayout& layout, Vector2 anchor, float width) {
+// The placed labels and the planets on a grid of cells, so a candidate rectangle is tested only against
+// what lies near it; the tests themselves are those of labelFits. Anything whose cells cannot be counted
+// (far outside, or huge) is tested against every candidate.
+class LabelSpace {
+  public:
+    LabelSpace(const std::vector<FleetLabel>& labels, const std::vector<Planet>& planets,
+               const ScreenLayout& layout)
+        : labels_(labels) {
+        for (const Planet& planet : planets) {
+            const Vector2 c = planetToBoard(layout, planet);
+            const float r = planetRadius(planet) + 2.0f;
+            discs_.push_back({c, r});
+            insert(kPlanet | static_cast<uint32_t>(discs_.size() - 1), c.x - r, c.y - r, c.x + r, c.y + r);
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+            addLabel(i);
+    }
+
+    // Covers the label's rectangle and, for a ship count, the 12 around its anchor.
+    void addLabel(size_t i) {
+        const FleetLabel& label = labels_[i];
+        const Rectangle& r = label.rect;
+        float left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+        if (label.suffix[0] == '\0') {
+            left = std::min(left, label.anchor.x - 12.0f);
+            top = std::min(top, label.anchor.y - 12.0f);
+            right = std::max(right, label.anchor.x + 12.0f);
+            bottom = std::max(bottom, label.anchor.y + 12.0f);
+        }
+        insert(static_cast<uint32_t>(i), left, top, right, bottom);
+    }
+
+    bool fits(bool avoidShips, Rectangle rect) const {
+        for (const uint32_t item : everywhere_) {
+            if (!clear(item, avoidShips, rect)) return false;
+        }
+        const std::optional<Cells> cells = cellsOf(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+        if (!cells) return fitsAll(avoidShips, rect);
+        for (int64_t cy = cells->y0; cy <= cells->y1; ++cy) {
+            for (int64_t cx = cells->x0; cx <= cells->x1; ++cx) {
+                const auto it = grid_.find(key(cx, cy));
+                if (it == grid_.end()) continue;
+                for (const uint32_t item : it->second) {
+                    if (!clear(item, avoidShips, rect)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+  private:
+    static constexpr uint32_t kPlanet = 0x80000000u;
+    static constexpr float kCell = 48.0f;
+    static constexpr int64_t kMaxCellsPerAxis = 16;
+
+    struct Disc {
+        Vector2 centre;
+        float radius;
+    };
+    struct Cells {
+        int64_t x0, y0, x1, y1;
+    };
+
+    static int64_t key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
+
+    // One unit of margin on every side keeps touching edges in a shared cell.
+    static std::optional<Cells> cellsOf(float left, float top, float right, float bottom) {
+        const float l = std::floor((left - 1.0f) / kCell), t = std::floor((top - 1.0f) / kCell);
+        const float r = std::floor((right + 1.0f) / kCell), b = std::floor((bottom + 1.0f) / kCell);
+        if (!(std::fabs(l) < 1e6f && std::fabs(t) < 1e6f && std::fabs(r) < 1e6f && std::fabs(b) < 1e6f))
+            return std::nullopt;
+        const Cells c{static_cast<int64_t>(l), static_cast<int64_t>(t), static_cast<int64_t>(r),
+                      static_cast<int64_t>(b)};
+        if (c.x1 - c.x0 >= kMaxCellsPerAxis || c.y1 - c.y0 >= kMaxCellsPerAxis) return std::nullopt;
+        return c;
+    }
+
+    void insert(uint32_t item, float left, float top, float right, float bottom) {
+        const std::optional<Cells> cells = cellsOf(left, top, right, bottom);
+        if (!cells) {
+            everywhere_.push_back(item);
+            return;
+        }
+        for (int64_t cy = cells->y0; cy <= cells->y1; ++cy) {
+            for (int64_t cx = cells->x0; cx <= cells->x1; ++cx)
+                grid_[key(cx, cy)].push_back(item);
+        }
+    }
+
+    bool clear(uint32_t item, bool avoidShips, Rectangle rect) const {
+        if (item & kPlanet) {
+            const Disc& disc = discs_[item & ~kPlanet];
+            return !CheckCollisionCircleRec(disc.centre, disc.radius, rect);
+        }
+        const FleetLabel& label = labels_[item];
+        if (CheckCollisionRecs(rect, label.rect)) return false;
+        return !(avoidShips && label.suffix[0] == '\0' && CheckCollisionCircleRec(label.anchor, 12.0f, rect));
+    }
+
+    // A rectangle whose cells cannot be counted is tested against everything.
+    bool fitsAll(bool avoidShips, Rectangle rect) const {
+        for (size_t i = 0; i < labels_.size(); ++i) {
+            if (!clear(static_cast<uint32_t>(i), avoidShips, rect)) return false;
+        }
+        for (size_t i = 0; i < discs_.size(); ++i) {
+            if (!clear(kPlanet | static_cast<uint32_t>(i), avoidShips, rect)) return false;
+        }
+        return true;
+    }
+
+    const std::vector<FleetLabel>& labels_;
+    std::vector<Disc> discs_;
+    std::unordered_map<int64_t, std::vector<uint32_t>> grid_;
+    std::vector<uint32_t> everywhere_;
+};
+
+Rectangle placeInSpace(const LabelSpace& space, const ScreenLayout& layout, Vector2 anchor, float width) {
     const Rectangle v = visibleBoardRect(layout);
     if (!CheckCollisionPointRec(anchor, v))
         return {anchor.x - width / 2.0f, anchor.y - 31.0f, width, kLabelHeight};
@@ -173,22 +277,39 @@ Rectangle placeLabel(const std::vector<FleetLabel>& labels, const std::vector<Pl
                 clampUpperFirst(anchor.x + d.x - width / 2.0f, v.x + 4.0f, v.x + v.width - width - 4.0f);
             const float y = clampUpperFirst(anchor.y + d.y - 9.5f, v.y + 2.0f, v.y + v.height - 22.0f);
             candidate = {x, y, width, kLabelHeight};
-            if (labelFits(labels, planets, layout, true, candidate)) return candidate;
+            if (space.fits(true, candidate)) return candidate;
         }
     }
     return candidate;
 }
 
+} // namespace
+
+bool labelFits(const std::vector<FleetLabel>& labels, const std::vector<Planet>& planets,
+               const ScreenLayout& layout, bool avoidShips, Rectangle rect) {
+    return LabelSpace(labels, planets, layout).fits(avoidShips, rect);
+}
+
+Rectangle placeLabel(const std::vector<FleetLabel>& labels, const std::vector<Planet>& planets,
+                     const ScreenLayout& layout, Vector2 anchor, float width) {
+    return placeInSpace(LabelSpace(labels, planets, layout), layout, anchor, width);
+}
+
 void layoutFleetLabels(const Match& match, const ScreenLayout& layout, const std::vector<FleetPose>& poses,
                        std::vector<FleetLabel>& labels) {
     const Board& board = match.board;
+    LabelSpace space(labels, board.planets, layout);
+    auto append = [&](const FleetLabel& label) {
+        labels.push_back(label);
+        space.addLabel(labels.size() - 1);
+    };
     char text[32];
     for (const FleetPose& pose : poses) {
         const Fleet& fleet = *pose.fleet;
         std::snprintf(text, sizeof text, "%d", fleet.ships);
         const float w = measureText(text, kLabelFontSize) + 8.0f;
-        const Rectangle rect = placeLabel(labels, board.planets, layout, pose.position, w);
-        labels.push_back({rect, fleet.ships, playerColor(fleet.seat), pose.position, ""});
+        append({placeInSpace(space, layout, pose.position, w), fleet.ships, playerColor(fleet.seat),
+                pose.position, ""});
     }
 
     const char* suffix = board.mode == 1 ? "t" : "s";
@@ -216,14 +337,12 @@ void layoutFleetLabels(const Match& match, const ScreenLayout& layout, const std
             if (toEnd.x * toStart.x + toEnd.y * toStart.y > 0.0f) continue;
             const Rectangle rect{c.x - w / 2.0f, c.y - 9.5f, w, kLabelHeight};
             // Arrival labels keep clear of the ships as the ship counts do.
-            if (!labelFits(labels, board.planets, layout, true, rect)) continue;
-            labels.push_back({rect, value, playerColor(fleet.seat), c, suffix});
+            if (!space.fits(true, rect)) continue;
+            append({rect, value, playerColor(fleet.seat), c, suffix});
             placed = true;
             break;
         }
-        if (!placed)
-            labels.push_back(
-                {placeLabel(labels, board.planets, layout, m, w), value, playerColor(fleet.seat), m, suffix});
+        if (!placed) append({placeInSpace(space, layout, m, w), value, playerColor(fleet.seat), m, suffix});
     }
 }
 
@@ -231,9 +350,9 @@ BoardScene buildBoardScene(const Match& match, const ScreenLayout& layout, bool 
     BoardScene scene;
     scene.emphasis = boardHasEmphasis(match);
     for (const std::pair<int32_t, int32_t>& link : standingOrderLinks(match)) {
-        const bool bright = !match.pathFocus &&
-                            (!scene.emphasis || concernsSelection(match, static_cast<uint64_t>(link.first),
-                                                                  static_cast<uint64_t>(link.second)));
+        // A path focus alone concerns no link, so it dims them all.
+        const bool bright = !scene.emphasis || concernsSelection(match, static_cast<uint64_t>(link.first),
+                                                                 static_cast<uint64_t>(link.second));
         (bright ? scene.brightLinks : scene.dimLinks).push_back(link);
     }
     for (const Fleet& fleet : match.board.fleets) {

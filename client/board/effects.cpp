@@ -17,8 +17,10 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kDegreesPerRadian = 57.2957763671875f;
 
+// NaN counts as 0: an alpha from it would reach the colour bytes undefined.
 float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
+    if (!(v > 0.0f)) return 0.0f;
+    return v > 1.0f ? 1.0f : v;
 }
 
 Vector2 at(Vector2 c, float angle, float distance) {

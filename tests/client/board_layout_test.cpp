@@ -269,6 +269,7 @@ TEST_F(BoardLayoutTest, FocusAndSelectionDecideTheBrightLayer) {
         {"selection", {0}, std::nullopt, false, {0}, 1},
         {"focus planet", {}, 1, false, {1, 2}, 0},
         {"path focus", {}, std::nullopt, true, {1}, 0},
+        {"path focus and selection", {0}, std::nullopt, true, {1}, 1},
     };
     for (const Case& c : cases) {
         Match m = match(1, {planet(0, 76, 1), planet(300, 76, 1), planet(0, 300, 0), planet(300, 300, 2)}, {},

@@ -36,6 +36,7 @@ TEST(EffectsTest, ImpactLabelsAndTheirFade) {
         {2, false, 2.8f, "Captured by rival", 0.0f},
         {1, true, 0.0f, "Fleet destroyed", 1.0f},
         {3, true, 2.2f - 0.175f, "Fleet destroyed", 0.5f},
+        {3, true, std::nanf(""), "Fleet destroyed", 0.0f}, // never an undefined alpha byte
     };
     for (const Case& c : cases) {
         const ImpactLabel label = impactLabel(ShownImpact{impact(c.seat, 1, c.repelled, 2), c.age});

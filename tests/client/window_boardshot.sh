@@ -9,6 +9,6 @@ source "$(dirname "$0")/window_lib.sh"
 work_folder
 screen_size=1280x800 start_display
 "$boardshot" "$work" > "$work/boardshot.log" 2>&1 || fail "boardshot failed: $(tail -n 5 "$work/boardshot.log")"
-for shot in busy select hide-path focus victory-0.3 victory-1.2 victory-2.4 victory-5.0; do
+for shot in busy busy-whole select hide-path focus victory-0.3 victory-1.2 victory-2.4 victory-5.0; do
     [ -s "$work/$shot.png" ] || fail "$shot.png was not written"
 done

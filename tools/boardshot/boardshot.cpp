@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
         const ScreenLayout layout = fitted(match, true);
         shoot(dir + "busy.png",
               [&] { drawBoardView(match, layout, letterbox, std::nullopt, false, std::nullopt); });
+        ScreenLayout whole = layout;
+        resetView(whole);
+        shoot(dir + "busy-whole.png",
+              [&] { drawBoardView(match, whole, letterbox, std::nullopt, false, std::nullopt); });
     }
     {
         Match match = scenes::selectionBoard();
