@@ -43,6 +43,6 @@ if(TARGET boardshot)
   if(QV_XVFB)
     add_test(NAME window_boardshot COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_boardshot.sh
                                            $<TARGET_FILE:boardshot> ${CMAKE_CURRENT_BINARY_DIR}/boardshot)
-    set_tests_properties(window_boardshot PROPERTIES LABELS client TIMEOUT 120)
+    set_tests_properties(window_boardshot PROPERTIES LABELS client TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endif()

@@ -12,3 +12,10 @@ screen_size=1280x800 start_display
 for shot in busy busy-whole select hide-path focus victory-0.3 victory-1.2 victory-2.4 victory-5.0; do
     [ -s "$work/$shot.png" ] || fail "$shot.png was not written"
 done
+
+# The victory screen without its picture: the gradient from (8, 18, 40) at the top to (24, 78, 95) at the
+# bottom, and the "Yay!" button drawn selected in the accent colour.
+command -v convert > /dev/null || exit 77 # ImageMagick reads the pixels
+pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
+[ "$(pixel victory-5.0 480 538)" = "24,78,95" ] || fail "victory gradient bottom is $(pixel victory-5.0 480 538)"
+[ "$(pixel victory-5.0 395 440)" = "95,224,210" ] || fail "Yay! button is $(pixel victory-5.0 395 440)"
