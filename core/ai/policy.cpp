@@ -21,35 +21,96 @@ struct PolicyArrival {
     int32_t ships = 0;
 };
 
-V8f load8(const float* p) {
+[[gnu::always_inline]] inline V8f load8(const float* p) {
     V8f v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-void store8(float* p, V8f v) {
+[[gnu::always_inline]] inline void store8(float* p, V8f v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// One hidden layer of tanh units. Each lane is one unit, so every unit's sum keeps its own order:
-// w0 x0 + b, then w1 x1, w2 x2 and so on.
-template <size_t Inputs>
-void hiddenLayer(const float (&w)[Inputs][kPolicyHidden], const float* b, const float* x, float* z) {
-    V8f acc[kPolicyHidden / 8];
-    for (size_t v = 0; v < kPolicyHidden / 8; ++v)
-        acc[v] = load8(&w[0][8 * v]) * x[0] + load8(b + 8 * v);
-    for (size_t i = 1; i < Inputs; ++i)
-        for (size_t v = 0; v < kPolicyHidden / 8; ++v)
-            acc[v] += load8(&w[i][8 * v]) * x[i];
-    for (size_t v = 0; v < kPolicyHidden / 8; ++v)
-        store8(z + 8 * v, acc[v]);
-    for (size_t v = 0; v < kPolicyHidden; v += 4)
-        policyTanh4(z + v);
+// One hidden layer of tanh units for P pairs at once. Each lane is one unit of one pair, so every sum keeps
+// its own order (w0 x0 + b, then w1 x1, w2 x2 ...); the pairs only give the processor independent chains to
+// overlap.
+template <size_t Inputs, size_t P>
+[[gnu::always_inline]] inline void hiddenLayer(const float (&w)[Inputs][kPolicyHidden], const float* b,
+                                               const float* const (&x)[P], float (&z)[P][kPolicyHidden]) {
+    constexpr size_t V = kPolicyHidden / 8;
+    V8f acc[P][V];
+#pragma GCC unroll 16
+    for (size_t q = 0; q < P * V; ++q)
+        acc[q / V][q % V] = load8(&w[0][8 * (q % V)]) * x[q / V][0] + load8(b + 8 * (q % V));
+    for (size_t i = 1; i < Inputs; ++i) {
+        V8f wi[V];
+#pragma GCC unroll 4
+        for (size_t v = 0; v < V; ++v)
+            wi[v] = load8(&w[i][8 * v]);
+#pragma GCC unroll 16
+        for (size_t q = 0; q < P * V; ++q)
+            acc[q / V][q % V] += wi[q % V] * x[q / V][i];
+    }
+#pragma GCC unroll 16
+    for (size_t q = 0; q < P * V; ++q)
+        store8(&z[q / V][8 * (q % V)], acc[q / V][q % V]);
+#pragma GCC unroll 16
+    for (size_t q = 0; q < P * kPolicyHidden; q += 4)
+        policyTanh4(&z[q / kPolicyHidden][q % kPolicyHidden]);
 }
 
-// Pass probability and the softmax of the allowed actions, which share what the pass action leaves.
-void finishRow(std::span<float> row, const uint8_t* mask, size_t d, float* pool, size_t n, const float* wv,
-               float bv, float largest) {
+// The four action logits of P pairs: ba + wa0 z0, then wa1 z1 and so on.
+template <size_t P>
+[[gnu::always_inline]] inline void actionLogits(const PolicyNet& net, const float (&z)[P][kPolicyHidden],
+                                                V4f (&logit)[P]) {
+    V4f bias, w;
+    std::memcpy(&bias, net.ba, sizeof bias);
+    std::memcpy(&w, net.wa[0], sizeof w);
+#pragma GCC unroll 4
+    for (size_t p = 0; p < P; ++p)
+        logit[p] = w * z[p][0] + bias;
+    for (size_t i = 1; i < kPolicyHidden; ++i) {
+        std::memcpy(&w, net.wa[i], sizeof w);
+#pragma GCC unroll 4
+        for (size_t p = 0; p < P; ++p)
+            logit[p] += w * z[p][i];
+    }
+}
+
+// Both layers, the pool and the allowed logits of the P targets from k on.
+template <size_t P>
+[[gnu::always_inline]] inline void forwardTargets(const PolicyNet& net, const float* features,
+                                                  const uint8_t* mask, size_t k, std::span<float> row,
+                                                  float* pool, float& largest) {
+    const float* x[P];
+    for (size_t p = 0; p < P; ++p)
+        x[p] = features + (k + p) * kPolicyFeatures;
+    alignas(32) float z1[P][kPolicyHidden];
+    alignas(32) float z2[P][kPolicyHidden];
+    hiddenLayer(net.w1, net.b1, x, z1);
+    const float* h1[P];
+    for (size_t p = 0; p < P; ++p)
+        h1[p] = z1[p];
+    hiddenLayer(net.w2, net.b2, h1, z2);
+    for (size_t p = 0; p < P; ++p)
+        for (size_t v = 0; v < kPolicyHidden; v += 8)
+            store8(pool + v, load8(pool + v) + load8(&z2[p][v]));
+    V4f logit[P];
+    actionLogits(net, z2, logit);
+    for (size_t p = 0; p < P; ++p)
+        for (size_t a = 0; a < kPolicyAmounts; ++a) {
+            const size_t j = 1 + kPolicyAmounts * (k + p) + a;
+            if (!mask[j]) continue;
+            row[j] = logit[p][a];
+            if (logit[p][a] > largest) largest = logit[p][a];
+        }
+}
+
+// Pass probability and the softmax of the allowed actions, which share what the pass action leaves. The
+// fast form takes the exponentials four at a time (one target's amounts); the sum runs in position order.
+template <bool Batched>
+[[gnu::always_inline]] inline void finishRow(std::span<float> row, const uint8_t* mask, size_t d, float* pool,
+                                             size_t n, const float* wv, float bv, float largest) {
     for (size_t i = 0; i < kPolicyHidden; ++i)
         pool[i] = pool[i] / static_cast<float>(n);
     float s = wv[0] * pool[0] + bv;
@@ -57,10 +118,19 @@ void finishRow(std::span<float> row, const uint8_t* mask, size_t d, float* pool,
         s += wv[i] * pool[i];
     const float pass = 1.0f / (policyExp(-s) + 1.0f);
     const float rest = 1.0f / (policyExp(s) + 1.0f);
+    for (size_t j = 1; Batched && j + 3 < d; j += 4) {
+        if (!(mask[j] | mask[j + 1] | mask[j + 2] | mask[j + 3])) continue;
+        float e[4];
+        for (size_t q = 0; q < 4; ++q)
+            e[q] = mask[j + q] ? row[j + q] - largest : 0.0f;
+        policyExp4(e);
+        for (size_t q = 0; q < 4; ++q)
+            if (mask[j + q]) row[j + q] = e[q];
+    }
     float sum = 0.0f;
     for (size_t j = 1; j < d; ++j) {
         if (!mask[j]) continue;
-        row[j] = policyExp(row[j] - largest);
+        if (!Batched) row[j] = policyExp(row[j] - largest);
         sum += row[j];
     }
     for (size_t j = 1; j < d; ++j)
@@ -150,7 +220,10 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
             const Planet& target = board.planets[k];
             const int32_t ticks = travel[h * n + k];
             const int64_t until = now + ticks;
-            Planet p = target;
+            Planet p; // the name stays empty: copying it for every pair would cost more than the rest
+            p.owner = target.owner;
+            p.garrison = target.garrison;
+            p.production = target.production;
             int64_t ownSum = 0, enemySum = 0;
             int64_t v = now;
             for (const PolicyArrival& a : arrivals[k]) {
@@ -196,8 +269,12 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
     }
 }
 
-void policyForwardWith(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
-                       size_t n, std::span<float> probabilities) {
+// Built twice, for AVX2 and for the base instruction set, and picked when the program loads. Both give the
+// same bits: the operations are the same IEEE single and double operations, without fused multiply-add.
+[[gnu::target_clones("avx2", "default")]] void policyForwardWith(const PolicyNet& net,
+                                                                 std::span<const float> features,
+                                                                 std::span<const uint8_t> masks, size_t n,
+                                                                 std::span<float> probabilities) {
     const size_t d = kPolicyAmounts * n + 1;
     for (size_t h = 0; h < n; ++h) {
         const uint8_t* mask = masks.data() + h * d;
@@ -205,34 +282,13 @@ void policyForwardWith(const PolicyNet& net, std::span<const float> features, st
         if (!startRow(row, mask, d)) continue;
         alignas(32) float pool[kPolicyHidden] = {};
         float largest = -3.4028235e38f;
-        for (size_t k = 0; k < n; ++k) {
-            const float* x = features.data() + (h * n + k) * kPolicyFeatures;
-            alignas(32) float z1[kPolicyHidden];
-            alignas(32) float z2[kPolicyHidden];
-            hiddenLayer(net.w1, net.b1, x, z1);
-            hiddenLayer(net.w2, net.b2, z1, z2);
-            for (size_t v = 0; v < 4; ++v)
-                store8(pool + 8 * v, load8(pool + 8 * v) + load8(z2 + 8 * v));
-
-            const uint8_t* pairMask = mask + 1 + kPolicyAmounts * k;
-            if (!(pairMask[0] | pairMask[1] | pairMask[2] | pairMask[3])) continue;
-            V4f logit;
-            std::memcpy(&logit, net.wa[0], sizeof logit);
-            V4f bias;
-            std::memcpy(&bias, net.ba, sizeof bias);
-            logit = logit * z2[0] + bias;
-            for (size_t i = 1; i < kPolicyHidden; ++i) {
-                V4f w;
-                std::memcpy(&w, net.wa[i], sizeof w);
-                logit += w * z2[i];
-            }
-            for (size_t a = 0; a < kPolicyAmounts; ++a) {
-                if (!pairMask[a]) continue;
-                row[1 + kPolicyAmounts * k + a] = logit[a];
-                if (logit[a] > largest) largest = logit[a];
-            }
-        }
-        finishRow(row, mask, d, pool, n, net.wv, net.bv, largest);
+        const float* rowFeatures = features.data() + h * n * kPolicyFeatures;
+        size_t k = 0;
+        for (; k + 2 <= n; k += 2)
+            forwardTargets<2>(net, rowFeatures, mask, k, row, pool, largest);
+        for (; k < n; ++k)
+            forwardTargets<1>(net, rowFeatures, mask, k, row, pool, largest);
+        finishRow<true>(row, mask, d, pool, n, net.wv, net.bv, largest);
     }
 }
 
@@ -279,7 +335,7 @@ void policyForwardPlain(std::span<const float> w, std::span<const float> feature
                 if (logit > largest) largest = logit;
             }
         }
-        finishRow(row, mask, d, pool, n, &w[kPolicyWv], w[kPolicyBv], largest);
+        finishRow<false>(row, mask, d, pool, n, &w[kPolicyWv], w[kPolicyBv], largest);
     }
 }
 
@@ -303,9 +359,14 @@ void runPolicyRounds(Board& board, int32_t seat, const PolicyNet& net, std::mt19
     const std::vector<int32_t> travel = travelMatrix(board);
     const size_t n = board.planets.size();
     const size_t d = kPolicyAmounts * n + 1;
-    std::vector<float> features(n * n * kPolicyFeatures), probabilities(n * d);
-    std::vector<int32_t> amounts(n * d);
-    std::vector<uint8_t> masks(n * d);
+    // The tables of the last call on this thread are reused: every entry is written before it is read.
+    thread_local std::vector<float> features, probabilities;
+    thread_local std::vector<int32_t> amounts;
+    thread_local std::vector<uint8_t> masks;
+    features.assign(n * n * kPolicyFeatures, 0.0f);
+    probabilities.assign(n * d, 0.0f);
+    amounts.assign(n * d, 0);
+    masks.assign(n * d, 0);
     for (int round = 0; round < 2; ++round) {
         policyFeatures(board, seat, travel, amounts, n, features, masks);
         policyForwardWith(net, features, masks, n, probabilities);

@@ -20,22 +20,22 @@ using V8f = float __attribute__((vector_size(32)));
 
 namespace policymath {
 
-inline int64_t bitsOf(double x) {
+[[gnu::always_inline]] inline int64_t bitsOf(double x) {
     return std::bit_cast<int64_t>(x);
 }
-inline V4l bitsOf(V4d x) {
+[[gnu::always_inline]] inline V4l bitsOf(V4d x) {
     return std::bit_cast<V4l>(x);
 }
-inline double fromBits(int64_t b) {
+[[gnu::always_inline]] inline double fromBits(int64_t b) {
     return std::bit_cast<double>(b);
 }
-inline V4d fromBits(V4l b) {
+[[gnu::always_inline]] inline V4d fromBits(V4l b) {
     return std::bit_cast<V4d>(b);
 }
 
 // e^y for |y| up to about 110: y = k ln2 + r with |r| <= ln2 / 2, a degree-8 series for e^r (relative error
 // below 3e-10), and 2^k put straight into the exponent bits.
-template <class D> inline D expCore(D y) {
+template <class D> [[gnu::always_inline]] inline D expCore(D y) {
     const D magic = D{} + 0x1.8p52; // adding it rounds to an integer held in the low mantissa bits
     const D kd = y * 1.4426950408889634 + magic;
     const auto kb = bitsOf(kd) - bitsOf(magic);
@@ -52,7 +52,7 @@ template <class D> inline D expCore(D y) {
     return fromBits(bitsOf(p) + (kb << 52));
 }
 
-template <class D> inline D expClamped(D x) {
+template <class D> [[gnu::always_inline]] inline D expClamped(D x) {
     const D hi = D{} + 90.0;   // far beyond the largest float: rounds to infinity
     const D lo = D{} + -110.0; // far below the smallest float: rounds to zero
     x = x > hi ? hi : x;
@@ -60,7 +60,7 @@ template <class D> inline D expClamped(D x) {
     return expCore(x);
 }
 
-template <class D> inline D tanhCore(D x) {
+template <class D> [[gnu::always_inline]] inline D tanhCore(D x) {
     const D zero{};
     const D ax = x < zero ? -x : x;
     // Near zero the odd series: the first omitted term is below 3e-11 of the value for |x| < 1/8.
@@ -90,14 +90,14 @@ inline float policyExp(float x) {
 }
 
 // Four values at a time, in place.
-inline void policyTanh4(float* z) {
+[[gnu::always_inline]] inline void policyTanh4(float* z) {
     V4f f;
     std::memcpy(&f, z, sizeof f);
     const V4f r = __builtin_convertvector(policymath::tanhCore(__builtin_convertvector(f, V4d)), V4f);
     std::memcpy(z, &r, sizeof r);
 }
 
-inline void policyExp4(float* z) {
+[[gnu::always_inline]] inline void policyExp4(float* z) {
     V4f f;
     std::memcpy(&f, z, sizeof f);
     const V4f r = __builtin_convertvector(policymath::expClamped(__builtin_convertvector(f, V4d)), V4f);
