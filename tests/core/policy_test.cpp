@@ -344,5 +344,64 @@ TEST(PolicyLaunchTest, SeatsAndOwnersOutsideTheSeatRangeAreHarmless) {
     }
 }
 
+// Seven planets of a turn-based map with a deflecting loss hazard and a vortex with a core.
+Board hazardBoard() {
+    const std::vector<Planet> planets = {planet(0, 0, 2, 60, 3),    planet(300, 0, 1, 40, 3),
+                                         planet(150, 80, 0, 12, 2), planet(150, -90, 0, 8, 1),
+                                         planet(60, 200, 2, 25, 2), planet(320, 190, 0, 30, 5),
+                                         planet(-80, -60, 0, 4, 1)};
+    const Hazard veil{"h1", "Veil", "asteroids", 150, 0, 50, 60, 0, 20};
+    const Hazard maw{"h2", "Maw", "vortex", 220, 150, 40, 0, 12, 0};
+    Board board(1, planets, 3, {veil, maw});
+    board.tick = 140;
+    board.fleets = {{1, 1, 2, 14, 120, 150}, {2, 4, 5, 10, 130, 170}};
+    return board;
+}
+
+// The game's weights on fixed boards: any change to the features, the network, the sampling or the weights
+// shows here. (from, to, ships, arrival tick) of every launch, in order.
+TEST(PolicyLaunchTest, GoldenLaunchesOnFixedBoards) {
+    struct Launch {
+        uint64_t from, to;
+        int32_t ships;
+        int64_t arrive;
+    };
+    struct Case {
+        Board (*board)();
+        int32_t seat;
+        std::vector<Launch> launches;
+    };
+    const Case cases[] = {
+        {busyBoard,
+         2,
+         {{0, 9, 3, 99},
+          {1, 6, 12, 114},
+          {2, 9, 8, 110},
+          {3, 6, 10, 97},
+          {0, 9, 2, 99},
+          {2, 9, 2, 110},
+          {3, 0, 7, 97}}},
+        {busyBoard,
+         1,
+         {{4, 1, 15, 97}, {5, 8, 16, 97}, {6, 0, 6, 79}, {4, 2, 4, 98}, {5, 2, 23, 97}, {6, 3, 1, 97}}},
+        {hazardBoard, 2, {{0, 6, 5, 155}, {4, 2, 5, 162}, {0, 3, 9, 165}, {4, 2, 2, 162}}},
+        {hazardBoard, 1, {{1, 3, 9, 165}, {1, 6, 5, 196}}},
+    };
+    for (const Case& c : cases) {
+        Board board = c.board();
+        const size_t before = board.fleets.size();
+        runPolicyAi(board, c.seat);
+        ASSERT_EQ(board.fleets.size() - before, c.launches.size()) << c.seat;
+        for (size_t i = 0; i < c.launches.size(); ++i) {
+            const Fleet& f = board.fleets[before + i];
+            EXPECT_EQ(f.seat, c.seat);
+            EXPECT_EQ(f.from, c.launches[i].from) << i;
+            EXPECT_EQ(f.to, c.launches[i].to) << i;
+            EXPECT_EQ(f.ships, c.launches[i].ships) << i;
+            EXPECT_EQ(f.arriveTick, c.launches[i].arrive) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace qv
