@@ -377,3 +377,39 @@ TEST_F(GameInput, ExtremeServerBoardsPickWithoutFaults) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// Presses off the board reach the layers in order: the update dialog, then Options, then the screen shown.
+TEST_F(GameInput, PressesGoToTheTopmostLayerFirst) {
+    enum Layer { UpdateDialog, OptionsOpen, TitleMenu, Board };
+    struct Case {
+        Layer layer;
+        bool turnResolved;
+        bool optionsOpenAfter;
+        int32_t phaseAfter;
+    } cases[] = {
+        {UpdateDialog, false, false, MatchPhase::Playing},
+        {OptionsOpen, false, true, MatchPhase::Playing},
+        {TitleMenu, false, false, MatchPhase::Menu},
+        {Board, true, false, MatchPhase::Playing},
+    };
+    for (const Case& c : cases) {
+        Game game(1);
+        if (c.layer == UpdateDialog) game.screen.updateNotice = "0.31.0";
+        if (c.layer == OptionsOpen) game.screen.optionsOpen = true;
+        if (c.layer == TitleMenu) game.match.phase = MatchPhase::Menu;
+        game.press(kTurnButton);
+        SCOPED_TRACE(static_cast<int>(c.layer));
+        EXPECT_EQ(game.match.board.turnTicksLeft > 0, c.turnResolved);
+        EXPECT_EQ(game.screen.optionsOpen, c.optionsOpenAfter);
+        EXPECT_EQ(game.match.phase, c.phaseAfter);
+    }
+    Game game(1);
+    game.press(kOptionsButton);
+    EXPECT_TRUE(game.screen.optionsOpen);
+}
+
+} // namespace
+} // namespace qv
