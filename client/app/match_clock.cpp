@@ -137,6 +137,18 @@ bool victoryScreenDue(const Match& match, const RoomSession& room, const GameScr
            screen.updateNotice.empty();
 }
 
+bool menuCondition(const Match& match, const RoomSession& room, const GameScreenState& screen) {
+    if (victoryScreenDue(match, room, screen) || replayPanelOpen(screen) || screen.optionsOpen) return false;
+    if (room.screen != OnlineScreen::None) return false;
+    const bool decided = (match.board.winner || match.board.eliminated) && match.shownImpacts.empty();
+    return match.phase != MatchPhase::Playing || decided || screen.campaign.screen != 0;
+}
+
+bool boardCovered(const RoomSession& room, const GameScreenState& screen) {
+    if (room.screen != OnlineScreen::None) return false;
+    return screen.optionsOpen || screen.friendsUi.view != FriendsView::Closed || replayPanelOpen(screen);
+}
+
 bool canGiveOrders(const Match& match, const RoomSession& room) {
     if (match.selection.empty() || match.board.winner || match.board.eliminated) return false;
     if (onlineGameOnBoard(room) && ordersBlocked(room)) return false;

@@ -21,6 +21,10 @@ bool victoryScreenDue(const Match& match, const RoomSession& room, const GameScr
 bool canGiveOrders(const Match& match, const RoomSession& room);
 bool turnResolving(const Match& match);
 bool onlineScreenShown(const Match& match, const RoomSession& room);
+// The title menu or a finished board is shown, with nothing over it: links and friend codes may open.
+bool menuCondition(const Match& match, const RoomSession& room, const GameScreenState& screen);
+// Options, the Friends views or the replay panel cover the board of an offline game.
+bool boardCovered(const RoomSession& room, const GameScreenState& screen);
 
 // Age limits of the battle labels, in seconds.
 inline constexpr float kRepelledImpactSeconds = 2.2f;

@@ -3,6 +3,7 @@
 
 #include "client/app/board_upkeep.h"
 #include "client/app/frame_input.h"
+#include "client/app/friends_frame.h"
 #include "client/app/game_screen.h"
 #include "client/app/handover.h"
 #include "client/app/idle_wait.h"
@@ -14,6 +15,7 @@
 #include "client/input/pointer_events.h"
 #include "client/input/pointer_hook.h"
 #include "client/screens/friends_open.h"
+#include "client/screens/friends_screen.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
@@ -123,10 +125,12 @@ void pollFramePointer(Match& match, RoomSession& room, GameScreenState& gameScre
 }
 
 // Drawn over every screen: the corner buttons, the Friends toast and the update dialog.
-void drawOverlays(const Match& match, const RoomSession& room, const GameScreenState& gameScreen,
-                  Vector2 hover) {
+void drawOverlays(const Match& match, const RoomSession& room, GameScreenState& gameScreen, Vector2 hover) {
     if (cornerButtonsShown(match, room, gameScreen)) drawCornerButtons(gameScreen.friendsUi, hover);
-    if (gameScreen.friendsUi.view == FriendsView::Closed) {
+    if (gameScreen.friendsUi.view != FriendsView::Closed) {
+        friendsScreen(gameScreen.friendsUi, false, gameInProgress(match), drawButton, drawLabel, hover.x,
+                      hover.y);
+    } else {
         if (std::optional<std::string> toast = friendsToastText(gameScreen.friendsUi);
             toast && !victoryScreenDue(match, room, gameScreen)) {
             DrawRectangle(306, 70, 348, 32, Palette::Panel);
@@ -151,23 +155,56 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     app.previousFrameMs = now;
     const bool focused = IsWindowFocused();
 
-    // Requests handed over by later instances wait in the launch queue.
+    FrameInput input = readFrameInput();
+    feedFriendsTyping(gameScreen.friendsUi, input);
+    pollFriends(gameScreen.friendsUi, focused && menuCondition(match, room, gameScreen));
+
+    // Requests handed over by later instances wait in the launch queue; one at a time opens in the
+    // Friends views, a friend code only while the menus are shown.
     serveLinkReceiver();
+    if (!victoryScreenDue(match, room, gameScreen) && !replayPanelOpen(gameScreen) &&
+        gameScreen.friendsUi.view == FriendsView::Closed && room.screen != OnlineScreen::EnterCode &&
+        room.screen != OnlineScreen::InRoom && gameScreen.updateNotice.empty()) {
+        const bool menu = menuCondition(match, room, gameScreen);
+        if (focused || menu) {
+            if (!app.launchRequest) app.launchRequest = popLaunchRequest();
+            if (app.launchRequest && (app.launchRequest->isMap() || menu)) {
+                gameScreen.sliderDragging = false;
+                gameScreen.pointerDown = false;
+                gameScreen.panelDragging = false;
+                gameScreen.stepperHold.active = false;
+                gameScreen.densityDragging = false;
+                openLaunchRequest(gameScreen.friendsUi, *app.launchRequest);
+                clearLaunchRequest(app.launchRequest);
+            }
+        }
+    }
+
+    // A map accepted in the Friends views starts a local game at once.
+    if (std::optional<MapSpec> map = takeMapToPlay(gameScreen.friendsUi)) {
+        leaveRoom(room);
+        gameScreen.optionsOpen = false;
+        gameScreen.campaign.screen = 0;
+        gameScreen.myMaps.open = false;
+        gameScreen.difficultyListOpen = false;
+        gameScreen.playAgainSetup = GameSetup();
+        match = makeMatchFromMap(*map, map->aiLevel);
+        match.phase = MatchPhase::Playing;
+        match.resumable = true;
+        frameMs = 0;
+    }
 
     const int32_t gameBeforePump = room.game;
     if (std::optional<RoomUpdate> update = pumpRoom(room)) {
         if (applyRoomUpdate(match, room, std::move(*update), gameBeforePump)) frameMs = 0;
     }
 
-    FrameInput input = readFrameInput();
     if (!gameScreen.optionsOpen && room.screen == OnlineScreen::EnterCode)
         typeRoomCode(room, gameScreen.friendsUi.ownName, input);
     updateReplays(gameScreen.replayPanel, match, room, frameMs, focused, app.previousFocus, input);
 
     // A long gap (a drag of the window, a sleep) or the first frame after the focus came back does not count.
-    const bool covered =
-        gameScreen.optionsOpen || replayPanelOpen(gameScreen) ||
-        (gameScreen.friendsUi.view != FriendsView::Closed && room.screen == OnlineScreen::None);
+    const bool covered = boardCovered(room, gameScreen);
     if (focused && app.previousFocus && match.phase == MatchPhase::Playing && !match.paused && !covered &&
         frameMs < 1000) {
         advanceMatchClock(match, frameMs);
@@ -251,6 +288,10 @@ int runGame(std::optional<LaunchRequest> request) {
     RoomSession room;
     HelloService hello(QV_CLIENT_VERSION, startRequest);
     startClock(app);
+    if (app.launchRequest) {
+        openLaunchRequest(gameScreen.friendsUi, *app.launchRequest);
+        clearLaunchRequest(app.launchRequest);
+    }
     if (!match.quit) {
         while (runFrame(app, match, gameScreen, room, hello)) {
         }

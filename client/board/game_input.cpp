@@ -10,10 +10,12 @@
 #include "client/board/hud_model.h"
 #include "client/board/victory.h"
 #include "client/input/pointer_events.h"
+#include "client/screens/friends_screen.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
 #include "client/screens/replay_screen.h"
 #include "client/screens/screen_select.h"
+#include "client/screens/widgets.h"
 #include "core/model/standing_orders.h"
 #include "core/model/turns.h"
 #include "core/replay/recorder.h"
@@ -314,7 +316,10 @@ void handleHudButtons(Match& match, RoomSession& room, GameScreenState& screen, 
         clickUpdateDialog(screen.updateNotice, point);
         return;
     }
-    if (screen.friendsUi.view != FriendsView::Closed) return;
+    if (screen.friendsUi.view != FriendsView::Closed) {
+        friendsScreen(screen.friendsUi, true, gameInProgress(match), drawButton, drawLabel, x, y);
+        return;
+    }
     if (const std::optional<Rectangle> button = saveReplayButton(match, screen, room);
         button && inside(point, *button)) {
         if (match.replaySaved) {
