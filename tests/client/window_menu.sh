@@ -61,5 +61,10 @@ xdotool mousemove --sync 533 527 click 1
 xdotool mousemove --sync 2 2
 shot_until "$out/closed.png" 427,287 "$panel" "the title menu after Done"
 
+# Hidden and shown again, the idle menu is drawn again although nothing in it changed.
+xdotool windowunmap --sync "$wid"
+xdotool windowmap --sync "$wid"
+shot_until "$out/shown.png" 429,215 "$accent" "the title menu shown again"
+
 end_with_escape
 echo "window menu: passed (screenshots in $out)"
