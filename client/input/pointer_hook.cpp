@@ -48,10 +48,8 @@ void track(GLFWwindow* window, int action) {
 void onButton(GLFWwindow* window, int button, int action, int mods) {
     try {
         if (button == GLFW_MOUSE_BUTTON_LEFT) {
-            double x = 0.0;
-            double y = 0.0;
-            glfwGetCursorPos(window, &x, &y);
-            lastCursor = toPoint(x, y);
+            // The press is where the last cursor event put the pointer: asking the window now would give
+            // where the pointer is by the time the queued press is read.
             if (action == GLFW_PRESS) track(window, PointerDown);
             if (action == GLFW_RELEASE) track(window, PointerUp);
         }

@@ -57,9 +57,12 @@ done
 shot_until "$out/presets.png" 660,240 "$accent" "the selected Preset buttons button"
 
 # "Done" closes the overlay: the title menu's Campaign button shows again.
+# The press counts where it happened, even when the game reads it only after the pointer has moved on.
+kill -STOP "$game_pid"
 xdotool mousemove --sync 533 527 click 1
 xdotool mousemove --sync 2 2
-shot_until "$out/closed.png" 427,287 "$panel" "the title menu after Done"
+kill -CONT "$game_pid"
+shot_until "$out/closed.png" 429,215 "$accent" "the title menu after Done"
 
 # Hidden and shown again, the idle menu is drawn again although nothing in it changed.
 xdotool windowunmap --sync "$wid"
