@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // Everything here is inlined, so the 32-byte vectors never cross a call on machines without AVX.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -33,23 +34,38 @@ namespace policymath {
     return std::bit_cast<V4d>(b);
 }
 
-// e^y for |y| up to about 110: y = k ln2 + r with |r| <= ln2 / 2, a degree-8 series for e^r (relative error
-// below 3e-10), and 2^k put straight into the exponent bits.
-template <class D> [[gnu::always_inline]] inline D expCore(D y) {
+// e^y for |y| up to about 110 as 2^k (1 + q): y = k ln2 + r with |r| <= ln2 / 2 and q = e^r - 1 from a
+// degree-7 series (relative error below 6e-9). With |k| <= 160 the rounding of ln2 to a double moves r by
+// under 1e-14, so one constant does.
+template <class D> struct ExpParts {
+    D q;
+    D k;
+    decltype(bitsOf(D{})) kb; // k as an integer
+};
+
+template <class D> [[gnu::always_inline]] inline ExpParts<D> expParts(D y) {
     const D magic = D{} + 0x1.8p52; // adding it rounds to an integer held in the low mantissa bits
     const D kd = y * 1.4426950408889634 + magic;
-    const auto kb = bitsOf(kd) - bitsOf(magic);
-    const D k = kd - magic;
-    const D r = (y - k * 0x1.62e42fefa3800p-1) - k * 0x1.ef35793c76730p-45;
-    D p = r * (1.0 / 40320.0) + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
+    ExpParts<D> e;
+    e.kb = bitsOf(kd) - bitsOf(magic);
+    e.k = kd - magic;
+    const D r = y - e.k * 0.6931471805599453;
+    D p = r * (1.0 / 5040.0) + 1.0 / 720.0;
     p = p * r + 1.0 / 120.0;
     p = p * r + 1.0 / 24.0;
     p = p * r + 1.0 / 6.0;
     p = p * r + 0.5;
     p = p * r + 1.0;
-    p = p * r + 1.0;
-    return fromBits(bitsOf(p) + (kb << 52));
+    e.q = p * r;
+    return e;
+}
+
+template <class D> [[gnu::always_inline]] inline D scaled(const ExpParts<D>& e) {
+    return fromBits(bitsOf(e.q + 1.0) + (e.kb << 52));
+}
+
+template <class D> [[gnu::always_inline]] inline D expCore(D y) {
+    return scaled(expParts(y));
 }
 
 template <class D> [[gnu::always_inline]] inline D expClamped(D x) {
@@ -60,24 +76,16 @@ template <class D> [[gnu::always_inline]] inline D expClamped(D x) {
     return expCore(x);
 }
 
+// tanh |x| = m / (m + 2) with m = e^2|x| - 1. While k is 0, m is q itself, so small arguments lose nothing to
+// cancellation; beyond, e^2|x| >= 1.41 and the subtraction costs under two bits of the double.
 template <class D> [[gnu::always_inline]] inline D tanhCore(D x) {
-    const D zero{};
-    const D ax = x < zero ? -x : x;
-    // Near zero the odd series: the first omitted term is below 3e-11 of the value for |x| < 1/8.
-    const D x2 = x * x;
-    D s = x2 * (62.0 / 2835.0) + (-17.0 / 315.0);
-    s = s * x2 + 2.0 / 15.0;
-    s = s * x2 + -1.0 / 3.0;
-    const D small = x + x * (x2 * s);
-    // Elsewhere (e - 1) / (e + 1) with e = e^2|x|; e >= 1.28 here, so the subtraction loses under three bits.
-    D y = ax * 2.0;
-    const D cap = zero + 40.0;
+    const auto sign = bitsOf(x) & std::numeric_limits<int64_t>::min();
+    D y = fromBits(bitsOf(x) ^ sign) * 2.0;
+    const D cap = D{} + 40.0;
     y = y > cap ? cap : y;
-    const D e = expCore(y);
-    D t = (e - 1.0) / (e + 1.0);
-    t = x < zero ? -t : t;
-    const D edge = zero + 0.125;
-    return ax < edge ? small : t;
+    const ExpParts<D> e = expParts(y);
+    const D m = e.k == D{} ? e.q : scaled(e) - 1.0;
+    return fromBits(bitsOf(m / (m + 2.0)) ^ sign);
 }
 
 } // namespace policymath
