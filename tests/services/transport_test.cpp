@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -197,6 +199,25 @@ TEST(Transport, RandomHexIdsAreFreshLowercaseHex) {
         ASSERT_EQ(id.size(), 32u);
         EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
     }
+}
+
+// In a network namespace of its own a process sees only loopback, which does not count as being online.
+TEST(Transport, OnlyLoopbackMeansKnownOffline) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        char answer = unshare(CLONE_NEWNET) != 0 ? 's' : isKnownOffline() ? '1' : '0';
+        if (write(pipeEnds[1], &answer, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(pipeEnds[0], &answer, 1), 1);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    if (answer == 's') GTEST_SKIP() << "no right to make a network namespace here";
+    EXPECT_EQ(answer, '1');
 }
 
 } // namespace
