@@ -149,6 +149,12 @@ bool boardCovered(const RoomSession& room, const GameScreenState& screen) {
     return screen.optionsOpen || screen.friendsUi.view != FriendsView::Closed || replayPanelOpen(screen);
 }
 
+bool matchClockRuns(const Match& match, const RoomSession& room, const GameScreenState& screen, bool focused,
+                    bool focusedBefore, int64_t frameMs) {
+    return focused && focusedBefore && match.phase == MatchPhase::Playing && !match.paused &&
+           !boardCovered(room, screen) && frameMs < 1000;
+}
+
 bool canGiveOrders(const Match& match, const RoomSession& room) {
     if (match.selection.empty() || match.board.winner || match.board.eliminated) return false;
     if (onlineGameOnBoard(room) && ordersBlocked(room)) return false;

@@ -25,6 +25,10 @@ bool onlineScreenShown(const Match& match, const RoomSession& room);
 bool menuCondition(const Match& match, const RoomSession& room, const GameScreenState& screen);
 // Options, the Friends views or the replay panel cover the board of an offline game.
 bool boardCovered(const RoomSession& room, const GameScreenState& screen);
+// Whether this frame advances the match: focused now and before, playing, not paused or covered, and a frame
+// gap under a second (a drag of the window or a sleep must not make the game jump).
+bool matchClockRuns(const Match& match, const RoomSession& room, const GameScreenState& screen, bool focused,
+                    bool focusedBefore, int64_t frameMs);
 
 // Age limits of the battle labels, in seconds.
 inline constexpr float kRepelledImpactSeconds = 2.2f;

@@ -204,11 +204,8 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     updateReplays(gameScreen.replayPanel, match, room, frameMs, focused, app.previousFocus, input);
 
     // A long gap (a drag of the window, a sleep) or the first frame after the focus came back does not count.
-    const bool covered = boardCovered(room, gameScreen);
-    if (focused && app.previousFocus && match.phase == MatchPhase::Playing && !match.paused && !covered &&
-        frameMs < 1000) {
+    if (matchClockRuns(match, room, gameScreen, focused, app.previousFocus, frameMs))
         advanceMatchClock(match, frameMs);
-    }
     runLocalStandingOrders(match, room);
     runVictoryScreen(app, match, room, gameScreen, focused, frameMs);
     app.previousFocus = focused;

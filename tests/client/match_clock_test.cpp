@@ -1,5 +1,6 @@
 // The match clock per frame: chunks of game time, shown impacts ageing out, the online display offset,
 // and room updates that reset a new game's state but keep the same game's.
+#include "client/app/game_screen.h"
 #include "client/app/match_clock.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,50 @@ TEST(MatchClock, TurnStartBoardAnimatesThenTakesTheServerBoard) {
     advanceMatchClock(match, 1000);
     EXPECT_EQ(match.board.tick, 20);
     EXPECT_EQ(match.board.turnTicksLeft, 0);
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(FrameGates, ClockRunsOnlyWhenFocusedPlayingUncoveredAndTheGapIsShort) {
+    RoomSession room(noTransport, zeroClock);
+    GameScreenState screen;
+    Match match = playing(0);
+    EXPECT_TRUE(matchClockRuns(match, room, screen, true, true, 16));
+    EXPECT_FALSE(matchClockRuns(match, room, screen, true, true, 1000)); // a second or more
+    EXPECT_TRUE(matchClockRuns(match, room, screen, true, true, 999));
+    EXPECT_FALSE(matchClockRuns(match, room, screen, true, false, 16)); // first frame back in focus
+    EXPECT_FALSE(matchClockRuns(match, room, screen, false, true, 16));
+    screen.optionsOpen = true;
+    EXPECT_FALSE(matchClockRuns(match, room, screen, true, true, 16));
+    room.screen = OnlineScreen::InRoom; // online screens never stop the board
+    EXPECT_TRUE(matchClockRuns(match, room, screen, true, true, 16));
+    room.screen = OnlineScreen::None;
+    screen.optionsOpen = false;
+    match.paused = true;
+    EXPECT_FALSE(matchClockRuns(match, room, screen, true, true, 16));
+}
+
+TEST(FrameGates, MenuConditionHoldsOnMenusAndFinishedBoards) {
+    RoomSession room(noTransport, zeroClock);
+    GameScreenState screen;
+    Match match = playing(1);
+    EXPECT_FALSE(menuCondition(match, room, screen)); // a game is being played
+    match.board.winner = 2;
+    EXPECT_TRUE(menuCondition(match, room, screen));
+    match.shownImpacts.push_back({});
+    EXPECT_FALSE(menuCondition(match, room, screen)); // its last labels still play out
+    match.shownImpacts.clear();
+    room.screen = OnlineScreen::Menu;
+    EXPECT_FALSE(menuCondition(match, room, screen));
+    room.screen = OnlineScreen::None;
+    match.phase = MatchPhase::Menu;
+    EXPECT_TRUE(menuCondition(match, room, screen));
+    screen.optionsOpen = true;
+    EXPECT_FALSE(menuCondition(match, room, screen));
 }
 
 } // namespace
