@@ -208,8 +208,25 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
         std::stable_sort(list.begin(), list.end(),
                          [](const PolicyArrival& a, const PolicyArrival& b) { return a.tick < b.tick; });
 
+    // What depends on one planet alone is converted once and copied into every pair.
+    struct PlanetFeatures {
+        float own, neutral, garrison, production, ownIncoming, enemyIncoming;
+    };
+    std::vector<PlanetFeatures> single(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Planet& p = board.planets[k];
+        single[k] = {p.owner == seat ? 1.0f : 0.0f,
+                     p.owner == 0 ? 1.0f : 0.0f,
+                     static_cast<float>(p.garrison) / 64.0f,
+                     static_cast<float>(p.production) / 7.0f,
+                     static_cast<float>(ownIncoming[k]) / 64.0f,
+                     static_cast<float>(enemyIncoming[k]) / 64.0f};
+    }
+    const float clock = static_cast<float>(now) / 4000.0f;
+
     for (size_t h = 0; h < n; ++h) {
         const Planet& source = board.planets[h];
+        const PlanetFeatures& from = single[h];
         const int32_t s = source.garrison;
         const bool sourceOwn = source.owner == seat;
         int32_t* amountRow = amounts.data() + h * d;
@@ -236,24 +253,25 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
             if (ticks != 0 && p.owner != 0) addProduction(p, (now + ticks - 1) / 20 - v / 20);
 
             float* x = features.data() + (h * n + k) * kPolicyFeatures;
-            x[0] = sourceOwn ? 1.0f : 0.0f;
-            x[1] = target.owner == seat ? 1.0f : 0.0f;
-            x[2] = target.owner == 0 ? 1.0f : 0.0f;
-            x[3] = static_cast<float>(s) / 64.0f;
-            x[4] = static_cast<float>(target.garrison) / 64.0f;
-            x[5] = static_cast<float>(source.production) / 7.0f;
-            x[6] = static_cast<float>(target.production) / 7.0f;
+            const PlanetFeatures& to = single[k];
+            x[0] = from.own;
+            x[1] = to.own;
+            x[2] = to.neutral;
+            x[3] = from.garrison;
+            x[4] = to.garrison;
+            x[5] = from.production;
+            x[6] = to.production;
             x[7] = static_cast<float>(ticks) / 100.0f;
-            x[8] = static_cast<float>(ownIncoming[h]) / 64.0f;
-            x[9] = static_cast<float>(enemyIncoming[h]) / 64.0f;
-            x[10] = static_cast<float>(ownIncoming[k]) / 64.0f;
-            x[11] = static_cast<float>(enemyIncoming[k]) / 64.0f;
+            x[8] = from.ownIncoming;
+            x[9] = from.enemyIncoming;
+            x[10] = to.ownIncoming;
+            x[11] = to.enemyIncoming;
             x[12] = static_cast<float>(ownSum) / 64.0f;
             x[13] = static_cast<float>(enemySum) / 64.0f;
             x[14] = p.owner == seat ? 1.0f : 0.0f;
             x[15] = static_cast<float>(p.garrison) / 64.0f;
             x[16] = k == h ? 1.0f : 0.0f;
-            x[17] = static_cast<float>(now) / 4000.0f;
+            x[17] = clock;
 
             const int32_t offer[kPolicyAmounts] = {std::max(1, s / 4), std::max(1, s / 2),
                                                    saturateShips(int64_t{p.garrison} + 1), s};
