@@ -38,7 +38,7 @@ PACKAGES=(
     libx11-6 libx11-xcb1 libxrandr2 libxinerama1 libxcursor1 libxi6 libxext6 libxrender1
     libgl1 libglx-mesa0 libgl1-mesa-dri
     libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick clang-format
+    xvfb xauth xdotool x11-utils imagemagick python3 clang-format
 )
 
 say() { echo "deps: $*" >&2; }
@@ -60,7 +60,7 @@ as_root() {
 install_packages() {
     local missing=() p
     for p in "${PACKAGES[@]}"; do
-        dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+        [[ "$(dpkg-query -W -f '${Status}' "$p" 2>/dev/null)" == *" ok installed" ]] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     say "installing ${missing[*]}"
