@@ -3,12 +3,36 @@
 
 #include "client/screens/campaign_ui.h"
 
+#include <raylib.h>
+
 #include <cstdint>
 #include <vector>
 
 namespace qv {
 
 struct Match;
+
+namespace records_rects {
+inline constexpr Rectangle BoardPrevious{162, 438, 140, 44};
+inline constexpr Rectangle BoardTop{314, 438, 155, 44};
+inline constexpr Rectangle BoardBack{481, 438, 155, 44};
+inline constexpr Rectangle BoardNext{648, 438, 150, 44};
+inline constexpr Rectangle OwnStrip{162, 378, 636, 43};
+inline constexpr Rectangle BoardRows{147, 164, 666, 180};
+inline constexpr Rectangle LevelOrder{196, 112, 259, 42};
+inline constexpr Rectangle BestOpportunities{465, 112, 299, 42};
+inline Rectangle levelRow(int32_t k) {
+    return {195, 191 + 44.0f * float(k), 570, 40};
+}
+inline constexpr Rectangle ListPrevious{196, 438, 150, 46};
+inline constexpr Rectangle ListNext{614, 438, 150, 46};
+inline constexpr Rectangle ListBack{389, 438, 182, 46};
+inline constexpr Rectangle PlayLevel{345, 367, 270, 49};
+} // namespace records_rects
+
+inline constexpr int32_t kRecordsPageRows = 5;
+// Pages of the level records list; never 0, so an empty list still reads "1 / 1".
+int32_t recordsPageCount(size_t rows);
 
 void drawLeaderboard(const CampaignUi& ui, float x, float y);
 void drawLeaderboardRow(const RecordsClient& records, const BoardRow& row, bool ownRow, float y);
