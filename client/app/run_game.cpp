@@ -2,6 +2,7 @@
 #include "client/app/run_game.h"
 
 #include "client/app/board_upkeep.h"
+#include "client/app/campaign_result.h"
 #include "client/app/frame_input.h"
 #include "client/app/friends_frame.h"
 #include "client/app/game_screen.h"
@@ -16,6 +17,7 @@
 #include "client/input/pointer_hook.h"
 #include "client/screens/friends_open.h"
 #include "client/screens/friends_screen.h"
+#include "client/screens/game_setup.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
@@ -117,7 +119,7 @@ void pollFramePointer(Match& match, RoomSession& room, GameScreenState& gameScre
     if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
         handleGamePointer(Down, match, room, gameScreen, hover.x, hover.y, 0.0f);
     } else if (gameScreen.sliderDragging || gameScreen.panelDragging || gameScreen.pointerDown ||
-               gameScreen.densityDragging) {
+               gameScreen.densityDragging || gameScreen.stepperHold.active) {
         handleGamePointer(IsMouseButtonDown(MOUSE_BUTTON_LEFT) ? Move : Up, match, room, gameScreen, hover.x,
                           hover.y, 0.0f);
     }
@@ -151,6 +153,9 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
 
     const int64_t now = steadyNowMs();
     pumpHello(hello, now * 1000000, gameScreen.friendsUi.key);
+    const int32_t campaignScreen = gameScreen.campaign.screen;
+    pollRecords(gameScreen.campaign.records, campaignScreen >= CampaignScreen::LevelRecords &&
+                                                 campaignScreen <= CampaignScreen::Leaderboard);
     int64_t frameMs = now - app.previousFrameMs;
     app.previousFrameMs = now;
     const bool focused = IsWindowFocused();
@@ -207,6 +212,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     if (matchClockRuns(match, room, gameScreen, focused, app.previousFocus, frameMs))
         advanceMatchClock(match, frameMs);
     runLocalStandingOrders(match, room);
+    recordCampaignResult(match, room, gameScreen.campaign);
     runVictoryScreen(app, match, room, gameScreen, focused, frameMs);
     app.previousFocus = focused;
 
@@ -226,6 +232,11 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
     }
     if (!focused) dropPointerHolds(gameScreen);
     if (!app.pointerHookActive) pollFramePointer(match, room, gameScreen, hover);
+    if (frameMs < 1000 && focused) {
+        repeatPlanetStepper(match, room, gameScreen);
+    } else {
+        gameScreen.stepperHold.active = false;
+    }
 
     if (gameScreen.updateNotice.empty() && focused)
         gameScreen.updateNotice = takeUpdateNotice(hello, updateNoticeWanted(match, room, gameScreen));
