@@ -21,9 +21,16 @@ FrameInput readFrameInput() {
     // The library keeps at most a small queue a frame; this loop ends when it is empty.
     for (int c = GetCharPressed(); c != 0; c = GetCharPressed())
         input.typed.push_back(c);
-    input.backspace = IsKeyPressed(KEY_BACKSPACE);
-    input.enter = IsKeyPressed(KEY_ENTER);
-    input.escape = IsKeyPressed(KEY_ESCAPE);
+    // The library's queue of presses keeps two quick presses that fall in one frame, which its key state
+    // would merge into one (or lose, when the release came in the same frame).
+    for (int key = GetKeyPressed(); key != 0; key = GetKeyPressed()) {
+        if (key == KEY_BACKSPACE)
+            ++input.backspace;
+        else if (key == KEY_ENTER)
+            input.enter = true;
+        else if (key == KEY_ESCAPE)
+            input.escape = true;
+    }
     input.clipboard = systemClipboard;
     return input;
 }

@@ -12,7 +12,8 @@ using ClipboardReader = std::string (*)();
 
 struct FrameInput {
     std::vector<int> typed; // Unicode code points in the order typed
-    bool backspace = false; // pressed this frame (no key repeat)
+    // Presses of this frame, each counted once; a held key's repeats are not presses.
+    int backspace = 0; // how many times Backspace was pressed
     bool enter = false;
     bool escape = false;
     ClipboardReader clipboard = nullptr; // nullptr: the clipboard is empty

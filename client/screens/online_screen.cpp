@@ -295,7 +295,8 @@ void typeRoomCode(RoomSession& room, const std::string& pilotName, FrameInput& i
         if (isDigit(c) && room.codeEntry.size() < kRoomCodeLength)
             room.codeEntry.push_back(static_cast<char>(c));
     }
-    if (input.backspace && !room.codeEntry.empty()) room.codeEntry.pop_back();
+    for (int i = 0; i < input.backspace && !room.codeEntry.empty(); ++i)
+        room.codeEntry.pop_back();
     if (input.enter && room.codeEntry.size() == kRoomCodeLength) {
         const std::string code = room.codeEntry;
         joinRoom(room, "JOIN", code, pilotName);

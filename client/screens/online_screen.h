@@ -51,7 +51,7 @@ void drawOnline(const Match& match, const RoomSession& room, Vector2 pointer);
 void clickOnline(Match& match, RoomSession& room, const std::string& pilotName, Vector2 point);
 
 // The keyboard entry of the room code, once per frame while the code entry is shown: takes the frame's
-// typed characters (digits only), then Backspace and Enter.
+// typed characters (digits only), then each Backspace press and Enter.
 void typeRoomCode(RoomSession& room, const std::string& pilotName, FrameInput& input);
 
 // What the screens show, computed without drawing.

@@ -117,7 +117,7 @@ struct CodeStep {
     int key = -1;       // keypad key 0..9
     Rectangle button{}; // when key is -1 and nothing is typed
     std::string typed;  // characters of one frame
-    bool backspace = false;
+    int backspace = 0;
     bool enter = false;
 };
 
@@ -131,7 +131,7 @@ CodeStep button(Rectangle r) {
     s.button = r;
     return s;
 }
-CodeStep typing(std::string text, bool backspace = false, bool enter = false) {
+CodeStep typing(std::string text, int backspace = 0, bool enter = false) {
     CodeStep s;
     s.typed = std::move(text);
     s.backspace = backspace;
@@ -166,7 +166,7 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
          OnlineScreen::EnterCode,
          false},
         {"Enter with five digits does nothing",
-         {typing("12345", false, true)},
+         {typing("12345", 0, true)},
          "12345-",
          OnlineScreen::EnterCode,
          false},
@@ -181,13 +181,23 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
          OnlineScreen::EnterCode,
          false},
         {"Backspace removes one digit a press",
-         {typing("1234", true)},
+         {typing("1234", 1)},
          "123---",
          OnlineScreen::EnterCode,
          false},
         {"Backspace after the digits of its frame",
-         {typing("12", true), typing("", true), typing("", true)},
+         {typing("12", 1), typing("", 1), typing("", 1)},
          "------",
+         OnlineScreen::EnterCode,
+         false},
+        {"two presses in one frame remove two digits",
+         {typing("1234", 2)},
+         "12----",
+         OnlineScreen::EnterCode,
+         false},
+        {"more presses than digits",
+         {typing("12", 5), typing("7")},
+         "7-----",
          OnlineScreen::EnterCode,
          false},
         {"Back returns to the menu",
@@ -200,9 +210,9 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
          "482913",
          OnlineScreen::InRoom,
          true},
-        {"Enter with six digits", {typing("482913", false, true)}, "482913", OnlineScreen::InRoom, true},
+        {"Enter with six digits", {typing("482913", 0, true)}, "482913", OnlineScreen::InRoom, true},
         {"the sixth digit and Enter in one frame",
-         {typing("48291"), typing("3", false, true)},
+         {typing("48291"), typing("3", 0, true)},
          "482913",
          OnlineScreen::InRoom,
          true},
@@ -213,7 +223,7 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
         for (const CodeStep& step : c.steps) {
             if (step.key >= 0) {
                 clickOnline(match, session, "Nova", centre(keypadKey(step.key)));
-            } else if (step.typed.empty() && !step.backspace && !step.enter) {
+            } else if (step.typed.empty() && step.backspace == 0 && !step.enter) {
                 clickOnline(match, session, "Nova", centre(step.button));
             } else {
                 FrameInput input;

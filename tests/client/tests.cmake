@@ -20,7 +20,8 @@ if(TARGET game)
         add_test(NAME window_online COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_online.sh
                                             $<TARGET_FILE:game> $<TARGET_FILE:workshop-server>
                                             ${CMAKE_CURRENT_BINARY_DIR}/window_online)
-        # The local-workshop port is fixed; skipped (77) while no setup page creates a private room.
+        # The local-workshop port is fixed; skipped (77) while no setup page creates a private room, or when a
+        # program outside this test run holds the port.
         set_tests_properties(window_online PROPERTIES LABELS client TIMEOUT 240 SKIP_RETURN_CODE 77
                                                       RESOURCE_LOCK port47832)
       endif()

@@ -52,13 +52,19 @@ guest_x=$(cat "$work/guest.xpid")
 host_display=:$(head -n1 "$work/host.display")
 guest_display=:$(head -n1 "$work/guest.display")
 
-ss -ltn 2>/dev/null | grep -q '127.0.0.1:47832 ' && fail "port 47832 is already taken"
+# The local-workshop port is fixed; another program holding it is no fault of the game.
+port_taken() {
+    echo "$name: skipped: port 47832 is held by another program"
+    exit 77
+}
+ss -ltn 2>/dev/null | grep -q '127.0.0.1:47832 ' && port_taken
 (cd "$work" && exec "$server") >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do
-    grep -q listening "$work/server.log" && break
+    grep -q -e listening -e "cannot listen" "$work/server.log" && break
     sleep 0.1
 done
+grep -q "cannot listen" "$work/server.log" && port_taken
 grep -q listening "$work/server.log" || fail "the workshop server did not start"
 
 # The rooms as the server sees them: the block of its latest account.
