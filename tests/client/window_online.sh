@@ -67,16 +67,17 @@ done
 grep -q "cannot listen" "$work/server.log" && port_taken
 grep -q listening "$work/server.log" || fail "the workshop server did not start"
 
-# The rooms as the server sees them: the block of its latest account.
-dumps=0
+# The rooms as the server sees them: its account asked for now, the last block of its log.
 rooms() {
-    dumps=$((dumps + 1))
+    local before
+    before=$(grep -c '^end$' "$work/server.log")
     kill -USR1 "$server_pid"
     for _ in $(seq 50); do
-        [ "$(grep -c '^end$' "$work/server.log")" -ge "$dumps" ] && break
+        [ "$(grep -c '^end$' "$work/server.log")" -gt "$before" ] && break
         sleep 0.1
     done
-    awk -v n="$dumps" '/^end$/ { block++; next } block == n - 1 && /^room / { print }' "$work/server.log"
+    awk '/^room / { block = block $0 "\n"; next } /^end$/ { last = block; block = "" } END { printf "%s", last }' \
+        "$work/server.log"
 }
 # Waits until the server's account has a line matching the pattern; prints that line.
 room_until() { # extended regex, what
