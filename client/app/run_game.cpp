@@ -193,6 +193,7 @@ bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSess
         gameScreen.myMaps.open = false;
         gameScreen.difficultyListOpen = false;
         gameScreen.playAgainSetup = GameSetup();
+        selectSetupMap(gameScreen.playAgainSetup, *map);
         match = makeMatchFromMap(*map, map->aiLevel);
         match.phase = MatchPhase::Playing;
         match.resumable = true;

@@ -10,9 +10,12 @@
 #include "client/board/hud_model.h"
 #include "client/board/victory.h"
 #include "client/input/pointer_events.h"
+#include "client/screens/campaign_screen.h"
 #include "client/screens/friends_screen.h"
+#include "client/screens/game_setup.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
+#include "client/screens/records_screen.h"
 #include "client/screens/replay_screen.h"
 #include "client/screens/screen_select.h"
 #include "client/screens/widgets.h"
@@ -259,6 +262,10 @@ void handleGamePointer(int type, Match& match, RoomSession& room, GameScreenStat
         handleReplayPointer(screen.replayPanel, type, match, room, x, y, value);
         return;
     }
+    if (screen.friendsUi.view == FriendsView::Closed && screen.updateNotice.empty() &&
+        handleLeaderboardPointer(screen.campaign, type, x, y, value))
+        return;
+    if (handleSetupPointer(type, match, room, screen, x, y)) return;
 
     const bool active = boardActive(match, room, screen);
     if (active && arrivalsPanelTakes(type, match, screen, point)) return;
@@ -337,6 +344,13 @@ void handleHudButtons(Match& match, RoomSession& room, GameScreenState& screen, 
     switch (activeScreen(match, room, screen)) {
     case ActiveScreen::MainMenu:
         clickMainMenu(match, room, screen, point);
+        return;
+    case ActiveScreen::Setup:
+    case ActiveScreen::PlayAgain:
+        clickGameSetup(match, room, screen, x, y);
+        return;
+    case ActiveScreen::Campaign:
+        clickCampaign(match, screen.campaign, x, y);
         return;
     case ActiveScreen::Online:
         clickOnline(match, room, screen.friendsUi.ownName, point);

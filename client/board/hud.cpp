@@ -8,6 +8,8 @@
 #include "client/board/hud_layout.h"
 #include "client/board/hud_model.h"
 #include "client/board/victory.h"
+#include "client/screens/campaign_screen.h"
+#include "client/screens/game_setup.h"
 #include "client/screens/main_menu.h"
 #include "client/screens/online_screen.h"
 #include "client/screens/palette.h"
@@ -227,7 +229,10 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
         if (screen.optionsOpen) drawOptions(match, room, screen, hover);
         return;
     }
-    if (shown == ActiveScreen::Setup) return;
+    if (shown == ActiveScreen::Setup) {
+        drawGameSetup(match, room, screen, hover);
+        return;
+    }
     if (shown == ActiveScreen::Online && room.screen != OnlineScreen::InRoom) {
         drawOnline(match, room, hover);
         return;
@@ -250,7 +255,11 @@ void drawHud(const Match& match, const RoomSession& room, const GameScreenState&
         if (!screen.optionsOpen && canOrder) drawSendPanel(match, screen, preview, hover);
     }
     if (shown == ActiveScreen::Online) drawOnline(match, room, hover);
-    if (shown == ActiveScreen::PlayAgain) DrawRectangle(0, 0, 960, 540, Fade(Palette::Background, 0.83f));
+    if (shown == ActiveScreen::PlayAgain) {
+        DrawRectangle(0, 0, 960, 540, Fade(Palette::Background, 0.83f));
+        drawGameSetup(match, room, screen, hover);
+    }
+    if (shown == ActiveScreen::Campaign) drawCampaign(match, screen.campaign, hover);
     if (const std::optional<Rectangle> button = saveReplayButton(match, screen, room)) {
         drawButton(match.replaySaved ? "View replays" : "Save replay", false, true, *button, hover);
     }

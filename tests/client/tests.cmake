@@ -26,6 +26,14 @@ if(TARGET game)
                                                       RESOURCE_LOCK port47832)
       endif()
     endif()
+    if(QV_PYTHON)
+      add_test(NAME window_campaign COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_campaign.sh
+                                            $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_campaign)
+      # Its records requests go to the local-workshop port; skipped (77) while the title menu reaches no
+      # campaign screen.
+      set_tests_properties(window_campaign PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77
+                                                      RESOURCE_LOCK port47832)
+    endif()
     add_test(NAME window_startup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_startup.sh
                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_startup)
     set_tests_properties(window_startup PROPERTIES LABELS client TIMEOUT 120)
