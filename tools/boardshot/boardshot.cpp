@@ -8,6 +8,7 @@
 #include "core/model/standing_orders.h"
 #include "services/rooms/session.h"
 #include "tools/boardshot/scenes.h"
+#include "tools/common/canvas_shot.h"
 
 #include <raylib.h>
 
@@ -23,20 +24,7 @@ using namespace qv;
 bool failed = false;
 
 void shoot(const std::string& path, const std::function<void()>& draw) {
-    for (int pass = 0; pass < 2; ++pass) {
-        BeginDrawing();
-        ClearBackground(Palette::Background);
-        BeginMode2D(letterboxCamera(GetScreenWidth(), GetScreenHeight()));
-        draw();
-        EndMode2D();
-        if (pass == 1) {
-            Image image = LoadImageFromScreen();
-            if (!ExportImage(image, path.c_str())) failed = true;
-            UnloadImage(image);
-            std::printf("%s\n", path.c_str());
-        }
-        EndDrawing();
-    }
+    if (!shootCanvas(path, draw)) failed = true;
 }
 
 ScreenLayout fitted(const Match& match, bool floating) {
