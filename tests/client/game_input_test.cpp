@@ -413,3 +413,23 @@ TEST_F(GameInput, PressesGoToTheTopmostLayerFirst) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// The title menu's "Custom Game" and the setup page's "Start game", pressed through the game input,
+// put a new match in play.
+TEST_F(GameInput, CustomGameAndStartGameLeadIntoAMatch) {
+    Game game(1);
+    game.match.phase = MatchPhase::Menu;
+    game.press({315, 153, 330, 48}); // "Custom Game"
+    EXPECT_EQ(game.match.phase, MatchPhase::Setup);
+    game.press({265, 435, 208, 48}); // "Start game"
+    EXPECT_EQ(game.match.phase, MatchPhase::Playing);
+    EXPECT_TRUE(game.match.resumable);
+    EXPECT_EQ(game.match.board.mode, 1);
+    EXPECT_FALSE(game.match.board.planets.empty());
+}
+
+} // namespace
+} // namespace qv
