@@ -277,7 +277,13 @@ TEST_F(OnlinePlayTest, AiSeatsPlayTheirTurnsOnTheServer) {
         },
         4000));
     EXPECT_TRUE(aiMoved);
-    EXPECT_EQ(ann.replayedTurns, ann.room.turn);
+    // The server draws a fresh map, so Ann may lose her last planet early; turns then resolve without her
+    // and her polls may step over some. While she plays she sees every one.
+    if (ann.room.member) {
+        EXPECT_EQ(ann.replayedTurns, ann.room.turn);
+    } else {
+        EXPECT_LE(ann.replayedTurns, ann.room.turn);
+    }
     EXPECT_FALSE(ann.sawRejection);
     EXPECT_FALSE(bob.sawRejection);
 }
