@@ -16,6 +16,9 @@ if(TARGET game)
                                          ${CMAKE_CURRENT_BINARY_DIR}/window_match)
       # Skipped (77) while no setup page leads from the title menu into a match.
       set_tests_properties(window_match PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77)
+      add_test(NAME window_replay COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_replay.sh
+                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_replay)
+      set_tests_properties(window_replay PROPERTIES LABELS client TIMEOUT 120)
       if(TARGET workshop-server)
         add_test(NAME window_online COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_online.sh
                                             $<TARGET_FILE:game> $<TARGET_FILE:workshop-server>

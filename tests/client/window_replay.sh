@@ -1,0 +1,96 @@
+#!/bin/bash
+# A match won in two turns on a small map handed over as a share code, its replay saved under a typed
+# name, found in the replay list, played to its end and stepped back and forth. Screenshots of the name
+# dialog, the list and playback stay in the output folder.
+# Usage: window_replay.sh <game> <output folder>
+set -uo pipefail
+game=$1
+out=$2
+name="window replay"
+here=$(dirname "$0")
+source "$here/window_lib.sh"
+pixels() { python3 "$here/window_pixels.py" "$@"; }
+
+# Our planet with 200 ships beside the rival's only planet with one: half of them sent take it at once.
+map='QA1.0.0.Quick.Sol,400,250,1,200,5.Lyra,480,400,0,1,1.Antares,560,250,2,1,1'
+
+work_folder
+start_display
+HOME=$work LOCALAPPDATA=$work/appdata "$game" "$map" >"$work/game.log" 2>&1 &
+game_pid=$!
+find_window
+xdotool windowfocus --sync "$wid"
+
+# 1280x720: the canvas at 4/3 with no letterbox bars.
+sx() { echo $(($1 * 4 / 3)); }
+click_canvas() {
+    xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
+    sleep 0.4
+}
+shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
+colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
+accent="95 224 210"
+
+sleep 0.5
+shot shared-map
+[ "$(colour_at shared-map 190 330)" = "$accent" ] || fail "the map code opened no shared-map view"
+click_canvas 274 349 # "Play map"
+sleep 0.6
+shot board
+[ "$(colour_at board 5 30)" = "16 30 47" ] || fail "no top bar after Play map"
+
+# The whole map is fitted to the view; Sol left of Antares on the middle row.
+click_canvas 480 328 # Sol
+click_canvas 613 328 # Antares: half of Sol's ships ordered there
+click_canvas 735 32  # "End turn"
+sleep 2.6
+click_canvas 480 488 # empty space
+click_canvas 735 32
+sleep 3
+shot victory
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
+click_canvas 480 457 # "Yay!"
+sleep 0.5
+shot after-game
+
+ls "$work"/appdata/Quorvane/replays/*.qvr >/dev/null 2>&1 && fail "a replay was saved before Save replay"
+click_canvas 480 509 # "Save replay" below the board
+xdotool type --delay 40 'First win'
+sleep 0.4
+shot name-dialog
+click_canvas 590 396 # "Save replay" in the dialog
+count=$(ls "$work"/appdata/Quorvane/replays/*.qvr 2>/dev/null | wc -l)
+[ "$count" -eq 1 ] || fail "$count replay files saved, not 1"
+
+click_canvas 480 509 # now "View replays"
+shot list
+# The row's "Play" in the accent colour; nothing in its place before a replay was listed.
+[ "$(pixels find "$out/list.png" 95 224 210 "$(sx 110)" "$(sx 160)" | cut -d' ' -f3)" -gt 20 ] ||
+    fail "no listed replay"
+
+click_canvas 480 133 # the first row
+sleep 0.6
+shot playback
+[ "$(colour_at playback 463 13)" = "$accent" ] || fail "no play button after opening the replay"
+[ "$(colour_at playback 5 30)" != "16 30 47" ] || fail "the match's top bar shows instead of playback"
+# Two turns at ten ticks a second, then it stops at the end.
+sleep 4.5
+shot playback-end
+click_canvas 397 32 # "-1 turn"
+shot stepped-back
+click_canvas 632 32 # "+1 turn"
+shot stepped-forward
+
+# The board moves between the shots: a turn back the fleet is in flight again, a turn on it has landed.
+rival_x=$(sx 613)
+rival_y=$(sx 328)
+[ "$(pixels near "$out/playback-end.png" "$out/stepped-back.png" "$(sx 560)" "$rival_y" 70)" -gt 0 ] ||
+    fail "stepping back a turn changed nothing on the board"
+[ "$(pixels near "$out/stepped-back.png" "$out/stepped-forward.png" "$rival_x" "$rival_y" 70)" -gt 0 ] ||
+    fail "stepping forward a turn changed nothing on the board"
+# The position line reads another turn after each step.
+[ "$(pixels near "$out/playback-end.png" "$out/stepped-back.png" "$(sx 60)" "$(sx 77)" 40)" -gt 0 ] ||
+    fail "the position line did not move back"
+
+end_with_escape
+echo "$name: passed (screenshots in $out)"
