@@ -19,6 +19,7 @@ start_display
 HOME=$work LOCALAPPDATA=$work/appdata "$game" "$map" >"$work/game.log" 2>&1 &
 game_pid=$!
 find_window
+wait_full_screen
 xdotool windowfocus --sync "$wid"
 
 # 1280x720: the canvas at 4/3 with no letterbox bars.
@@ -30,10 +31,18 @@ click_canvas() {
 shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
 colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
 accent="95 224 210"
+# Waits up to ten seconds (or the given number of fifths) for a colour at a canvas point; the last shot
+# stays under the given name.
+await_colour() {
+    for _ in $(seq "${5:-50}"); do
+        shot "$1"
+        [ "$(colour_at "$1" "$2" "$3")" = "$4" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 
-sleep 0.5
-shot shared-map
-[ "$(colour_at shared-map 190 330)" = "$accent" ] || fail "the map code opened no shared-map view"
+await_colour shared-map 190 330 "$accent" || fail "the map code opened no shared-map view"
 click_canvas 274 349 # "Play map"
 sleep 0.6
 shot board
@@ -42,13 +51,17 @@ shot board
 # The whole map is fitted to the view; Sol left of Antares on the middle row.
 click_canvas 480 328 # Sol
 click_canvas 613 328 # Antares: half of Sol's ships ordered there
-click_canvas 735 32  # "End turn"
-sleep 2.6
-click_canvas 480 488 # empty space
-click_canvas 735 32
-sleep 3
-shot victory
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
+# "End turn" until the victory screen shows: the capture lands in the second turn.
+won=
+for _ in $(seq 6); do
+    click_canvas 735 32 # "End turn"
+    if await_colour victory 400 440 "$accent" 15; then
+        won=1
+        break
+    fi
+    click_canvas 480 488 # empty space
+done
+[ -n "$won" ] || fail "no victory screen after six turns"
 click_canvas 480 457 # "Yay!"
 sleep 0.5
 shot after-game
