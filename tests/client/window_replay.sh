@@ -1,7 +1,7 @@
 #!/bin/bash
-# A match won in two turns on a small map handed over as a share code, its replay saved under a typed
-# name, found in the replay list, played to its end and stepped back and forth. Screenshots of the name
-# dialog, the list and playback stay in the output folder.
+# A match won in two turns on a small map handed over as a share code, its replay saved from the "Play
+# again?" setup under a typed name, found in the replay list, played to its end and stepped back and
+# forth. Screenshots of the name dialog, the list and playback stay in the output folder.
 # Usage: window_replay.sh <game> <output folder>
 set -uo pipefail
 game=$1
@@ -67,7 +67,7 @@ sleep 0.5
 shot after-game
 
 ls "$work"/appdata/Quorvane/replays/*.qvr >/dev/null 2>&1 && fail "a replay was saved before Save replay"
-click_canvas 480 509 # "Save replay" below the board
+click_canvas 480 308 # "Save replay" under the "Play again?" setup
 xdotool type --delay 40 'First win'
 sleep 0.4
 shot name-dialog
@@ -75,7 +75,7 @@ click_canvas 590 396 # "Save replay" in the dialog
 count=$(ls "$work"/appdata/Quorvane/replays/*.qvr 2>/dev/null | wc -l)
 [ "$count" -eq 1 ] || fail "$count replay files saved, not 1"
 
-click_canvas 480 509 # now "View replays"
+click_canvas 480 308 # now "View replays"
 shot list
 # The row's "Play" in the accent colour; nothing in its place before a replay was listed.
 [ "$(pixels find "$out/list.png" 95 224 210 "$(sx 110)" "$(sx 160)" | cut -d' ' -f3)" -gt 20 ] ||
