@@ -18,7 +18,7 @@ if(TARGET game)
       set_tests_properties(window_match PROPERTIES LABELS client TIMEOUT 180 SKIP_RETURN_CODE 77)
       add_test(NAME window_replay COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_replay.sh
                                           $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_replay)
-      set_tests_properties(window_replay PROPERTIES LABELS client TIMEOUT 120)
+      set_tests_properties(window_replay PROPERTIES LABELS client TIMEOUT 180 RESOURCE_LOCK port47832)
       if(TARGET workshop-server)
         add_test(NAME window_online COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_online.sh
                                             $<TARGET_FILE:game> $<TARGET_FILE:workshop-server>

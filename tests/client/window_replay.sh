@@ -16,6 +16,9 @@ map='QA1.0.0.Quick.Sol,400,250,1,200,5.Lyra,480,400,0,1,1.Antares,560,250,2,1,1'
 
 work_folder
 start_display
+# A game started with a map hands it to one already running under the same receiver name: local-workshop
+# mode gives this test a name of its own, and its presence calls go to port 47832.
+export QUORVANE_LOCAL_WORKSHOP=1 QUORVANE_WORKSHOP_PILOT=creator
 HOME=$work LOCALAPPDATA=$work/appdata "$game" "$map" >"$work/game.log" 2>&1 &
 game_pid=$!
 find_window
@@ -76,10 +79,15 @@ count=$(ls "$work"/appdata/Quorvane/replays/*.qvr 2>/dev/null | wc -l)
 [ "$count" -eq 1 ] || fail "$count replay files saved, not 1"
 
 click_canvas 480 308 # now "View replays"
-shot list
 # The row's "Play" in the accent colour; nothing in its place before a replay was listed.
-[ "$(pixels find "$out/list.png" 95 224 210 "$(sx 110)" "$(sx 160)" | cut -d' ' -f3)" -gt 20 ] ||
-    fail "no listed replay"
+listed=0
+for _ in $(seq 10); do
+    shot list
+    listed=$(pixels find "$out/list.png" 95 224 210 "$(sx 110)" "$(sx 160)" | cut -d' ' -f3)
+    [ "${listed:-0}" != none ] && [ "${listed:-0}" -gt 20 ] && break
+    sleep 0.3
+done
+[ "${listed:-0}" != none ] && [ "${listed:-0}" -gt 20 ] || fail "no listed replay"
 
 click_canvas 480 133 # the first row
 sleep 0.6
