@@ -44,8 +44,9 @@ struct Board {
     Board(int32_t mode, std::vector<Planet> planets, int32_t difficulty, std::vector<Hazard> hazards);
 };
 
-Board restoreBoard(std::vector<Planet> planets, std::vector<Fleet> fleets, int64_t tick, std::optional<int32_t> winner,
-                   int32_t mode, std::vector<Hazard> hazards, std::map<LossKey, int32_t> lossRemainders);
+Board restoreBoard(std::vector<Planet> planets, std::vector<Fleet> fleets, int64_t tick,
+                   std::optional<int32_t> winner, int32_t mode, std::vector<Hazard> hazards,
+                   std::map<LossKey, int32_t> lossRemainders);
 
 std::vector<Impact> advanceBoard(Board& board, int64_t hundredths);
 void simulateTick(Board& board, std::vector<Impact>& impacts);

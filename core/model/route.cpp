@@ -242,7 +242,8 @@ void fillArrivalCache(const Board& board) {
         cache[event.fleet] =
             applyLoss(cache[event.fleet], board.hazards[event.hazard].lossPercent, remainder);
     }
-    for (const size_t i : lost) cache[i] = 0;
+    for (const size_t i : lost)
+        cache[i] = 0;
 }
 
 } // namespace

@@ -37,7 +37,8 @@ struct Route {
 const Route& routeBetween(const Board& board, uint64_t from, uint64_t to);
 Route buildRoute(const std::vector<Hazard>& hazards, RoutePoint a, RoutePoint b);
 void appendRoutePoint(Route& route, double x, double y);
-void detourAroundHazard(Route& route, const Hazard& hazard, RoutePoint a, RoutePoint b, double tIn, double tOut);
+void detourAroundHazard(Route& route, const Hazard& hazard, RoutePoint a, RoutePoint b, double tIn,
+                        double tOut);
 RoutePoint pointAlongRoute(const Route& route, double fraction);
 
 // Ships a fleet in flight will have on arrival; the index form takes the fleet's slot in board.fleets.

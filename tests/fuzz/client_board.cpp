@@ -55,12 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qv::BoardScene scene = qv::buildBoardScene(match, layout, hide);
     for (const auto* poses : {&scene.bright, &scene.dim}) {
         for (const qv::FleetPose& pose : *poses) {
-            check(finite(pose.position) && finite(pose.heading) && finite(pose.lineStart) && finite(pose.lineEnd));
+            check(finite(pose.position) && finite(pose.heading) && finite(pose.lineStart) &&
+                  finite(pose.lineEnd));
             check(pose.timeFraction >= 0.0f && pose.timeFraction <= 1.0f);
             check(std::isfinite(pose.progress));
         }
     }
-    for (const qv::FleetLabel& label : scene.labels) check(finite(label.rect) && finite(label.anchor));
+    for (const qv::FleetLabel& label : scene.labels)
+        check(finite(label.rect) && finite(label.anchor));
 
     const double clock = qv::displayClock(match);
     for (size_t i = 0; i < match.board.fleets.size() && i < 8; ++i) {
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(qv::arrivalStep(match.board, fleet.arriveTick, clock) >= 0);
         match.pathFocus = key;
         const qv::ArrivalTooltip tip = qv::buildArrivalTooltip(match, layout);
-        check(finite(tip.anchor) && finite(tip.box) && tip.pages >= 1 && tip.page >= 0 && tip.page < tip.pages);
+        check(finite(tip.anchor) && finite(tip.box) && tip.pages >= 1 && tip.page >= 0 &&
+              tip.page < tip.pages);
         match.pathFocus = qv::routeGroupKey(fleet.seat, fleet.from, fleet.to, 0.5f);
         check(finite(qv::buildArrivalTooltip(match, layout).box));
         for (const auto& [stepSeat, ships] : qv::arrivalTotals(match.board, fleet.to, clock))

@@ -8,14 +8,17 @@
 
 namespace {
 
-std::string noTransport(const std::string&) { return {}; }
-int64_t fixedClock() { return 5000000000; }
+std::string noTransport(const std::string&) {
+    return {};
+}
+int64_t fixedClock() {
+    return 5000000000;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     qv::RoomSession session{noTransport, fixedClock};
     // The first byte picks the session state the reply meets.
     uint8_t state = data[0];
@@ -30,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
         auto update = qv::parseRoomReply(session, reply);
-        if (update)
-            qv::applyPendingLaunches(session, update->board);
+        if (update) qv::applyPendingLaunches(session, update->board);
     } catch (const std::exception&) {
     }
     return 0;
