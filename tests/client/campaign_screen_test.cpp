@@ -373,7 +373,9 @@ TEST_F(LevelRecordsFixture, BestOpportunitiesPutsUntimedFirstThenLargerGains) {
         const int64_t before = pointsGain(ui->records.levelRecords[size_t(order[i - 1])], 1, order[i - 1]);
         const int64_t after = pointsGain(ui->records.levelRecords[size_t(order[i])], 1, order[i]);
         EXPECT_GE(before, after);
-        if (before == after) EXPECT_LT(order[i - 1], order[i]);
+        if (before == after) {
+            EXPECT_LT(order[i - 1], order[i]);
+        }
     }
     EXPECT_EQ(std::vector<int32_t>(order.end() - 2, order.end()),
               (std::vector<int32_t>{1, 5})); // equal: no gain

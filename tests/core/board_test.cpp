@@ -645,7 +645,9 @@ TEST(BoardTest, RealTimeRivalsActOnTheirCadenceOnLocalBoardsOnly) {
         EXPECT_EQ(firstLaunch, c.firstLaunch) << c.name;
         // Seat 2 acts before seat 3; Hard may launch several fleets a seat.
         seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
-        if (c.firstLaunch) EXPECT_EQ(seats, (std::vector<int32_t>{2, 3})) << c.name;
+        if (c.firstLaunch) {
+            EXPECT_EQ(seats, (std::vector<int32_t>{2, 3})) << c.name;
+        }
     }
 }
 

@@ -36,10 +36,6 @@ std::optional<int32_t> numberIn(std::string_view word, int32_t low, int32_t high
     return value;
 }
 
-bool waitingOrPlaying(const Room& room) {
-    return room.status == "waiting" || room.status == "playing";
-}
-
 bool memberInPlay(const Room& room, const RoomMember& member) {
     if (!member.present) return false;
     if (room.status == "waiting") return true;
