@@ -27,6 +27,15 @@ if(TARGET game)
         # program outside this test run holds the port.
         set_tests_properties(window_online PROPERTIES LABELS client TIMEOUT 240 SKIP_RETURN_CODE 77
                                                       RESOURCE_LOCK port47832)
+        find_program(QV_CURL curl)
+        if(QV_CURL)
+          add_test(NAME window_friends COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_friends.sh
+                                               $<TARGET_FILE:game> $<TARGET_FILE:workshop-server>
+                                               ${CMAKE_CURRENT_BINARY_DIR}/window_friends)
+          # Skipped (77) when a program outside this test run holds the fixed local-workshop port.
+          set_tests_properties(window_friends PROPERTIES LABELS client TIMEOUT 240 SKIP_RETURN_CODE 77
+                                                         RESOURCE_LOCK port47832)
+        endif()
       endif()
     endif()
     if(QV_PYTHON)

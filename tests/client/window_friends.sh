@@ -1,0 +1,186 @@
+#!/bin/bash
+# Two games in local-workshop mode against a workshop server become friends through the Friends screens:
+# the guest types the creator's friend code on the keypad of "Enter friend code" and sends the request,
+# the creator accepts it in its friend list. Screenshots of the Friends screens stay in the output folder.
+# Usage: window_friends.sh <game> <workshop-server> <output folder>
+set -uo pipefail
+game=$1
+server=$2
+out=$3
+name="window friends"
+here=$(dirname "$0")
+source "$here/window_lib.sh"
+pixels() { python3 "$here/window_pixels.py" "$@"; }
+
+work_folder
+server_pid=
+host_pid=
+guest_pid=
+host_x=
+guest_x=
+cleanup() {
+    for pid in "$host_pid" "$guest_pid" "$server_pid" "$host_x" "$guest_x"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() {
+    echo "$name: $*" >&2
+    for f in server.log host/game.log guest/game.log; do
+        [ -f "$work/$f" ] && { echo "--- $f" >&2; tail -n 20 "$work/$f" >&2; }
+    done
+    exit 1
+}
+
+# One X server for each game, so that each has the whole screen and the keyboard focus.
+start_x() { # label; prints the display number
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/$1.display" 2>"$work/$1.xvfb.log" &
+    echo $! >"$work/$1.xpid"
+    for _ in $(seq 100); do
+        [ -s "$work/$1.display" ] && return 0
+        sleep 0.1
+    done
+    fail "Xvfb for the $1 did not start"
+}
+start_x host
+start_x guest
+host_x=$(cat "$work/host.xpid")
+guest_x=$(cat "$work/guest.xpid")
+host_display=:$(head -n1 "$work/host.display")
+guest_display=:$(head -n1 "$work/guest.display")
+
+# The local-workshop port is fixed; another program holding it is no fault of the game.
+port_taken() {
+    echo "$name: skipped: port 47832 is held by another program"
+    exit 77
+}
+ss -ltn 2>/dev/null | grep -q '127.0.0.1:47832 ' && port_taken
+(cd "$work" && exec "$server") >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+    grep -q -e listening -e "cannot listen" "$work/server.log" && break
+    sleep 0.1
+done
+grep -q "cannot listen" "$work/server.log" && port_taken
+grep -q listening "$work/server.log" || fail "the workshop server did not start"
+start_game() { # label, display
+    mkdir -p "$work/$1"
+    DISPLAY=$2 QUORVANE_LOCAL_WORKSHOP=1 QUORVANE_WORKSHOP_PILOT=$3 LOCALAPPDATA=$work/$1 HOME=$work/$1 \
+        XDG_DATA_HOME=$work/$1/data "$game" >"$work/$1/game.log" 2>&1 &
+}
+window_of() { # display
+    DISPLAY=$1 timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1
+}
+start_game host "$host_display" creator
+host_pid=$!
+start_game guest "$guest_display" guest
+guest_pid=$!
+host_wid=$(window_of "$host_display")
+guest_wid=$(window_of "$guest_display")
+[ -n "$host_wid" ] && [ -n "$guest_wid" ] || fail "the two game windows did not both appear"
+
+# Both screens are 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
+sx() { echo $(($1 * 4 / 3)); }
+click() { # display, canvas x, canvas y
+    DISPLAY=$1 xdotool mousemove --sync "$(sx "$2")" "$(sx "$3")" click 1
+    sleep 0.4
+}
+shot() { # display, file
+    DISPLAY=$1 import -window root "$out/$2.png" || fail "no screenshot $2"
+}
+colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
+accent="95 224 210"
+# Waits until the canvas point shows the colour, taking a screenshot each time.
+shot_until() { # display, file, canvas x, canvas y, colour, what
+    for _ in $(seq 50); do
+        shot "$1" "$2"
+        [ "$(colour_at "$2" "$3" "$4")" = "$5" ] && return 0
+        sleep 0.2
+    done
+    fail "$6: the point ($3, $4) of $2.png is $(colour_at "$2" "$3" "$4"), not $5"
+}
+for display in "$host_display" "$guest_display"; do
+    DISPLAY=$display xdotool mousemove 2 2
+done
+DISPLAY=$host_display xdotool windowfocus --sync "$host_wid"
+DISPLAY=$guest_display xdotool windowfocus --sync "$guest_wid"
+# The title menu's selected "Custom Game" button shows once the first frame fills the screen.
+shot_until "$host_display" host-title 330 160 "$accent" "host title menu"
+shot_until "$guest_display" guest-title 330 160 "$accent" "guest title menu"
+# Waits until a patch of the accent colour shows between two canvas rows.
+find_until() { # display, file, canvas y from, canvas y to, what
+    local count
+    for _ in $(seq 50); do
+        shot "$1" "$2"
+        count=$(pixels find "$out/$2.png" 95 224 210 "$(sx "$3")" "$(sx "$4")" | cut -d' ' -f3)
+        [ -n "$count" ] && [ "$count" -gt 50 ] 2>/dev/null && return 0
+        sleep 0.2
+    done
+    fail "$5: nothing in the accent colour between rows $3 and $4 of $2.png"
+}
+
+# What the server tells a pilot about herself and her friends, asked with the game's own key.
+social() { # label, command
+    printf 'SOCIAL %s %s\n' "$(cat "$work/$1/Quorvane/pilot.key")" "$2" |
+        curl -s --max-time 5 -X POST --data-binary @- http://127.0.0.1:47832/quorvane/v1
+}
+# The creator's Pilot view: the game makes its pilot key when the view first asks the server, and shows
+# the code the server gave.
+click "$host_display" 912 36 # the pilot corner button
+find_until "$host_display" host-pilot 245 270 "the creator's friend code"
+# A pilot is found by code only once she has a name: the creator chooses one on the name keypad.
+click "$host_display" 681 143 # "Edit name"
+letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_
+for letter in V E G A; do
+    k=${letters%%"$letter"*}
+    k=${#k}
+    click "$host_display" $((195 + 57 * (k % 10) + 26)) $((180 + 53 * (k / 10) + 24))
+done
+shot "$host_display" host-choose-name
+click "$host_display" 690 437 # "Save name"
+for _ in $(seq 50); do
+    social host LIST | grep -q '^PILOT [0-9]* VEGA$' && break
+    sleep 0.2
+done
+social host LIST | grep -q '^PILOT [0-9]* VEGA$' || fail "the creator's name never reached the server"
+code=$(social host LIST | awk '$1 == "PILOT" { print $2; exit }')
+[[ "$code" =~ ^[0-9]{8}$ ]] || fail "the server gave the creator no friend code"
+
+# The guest: the Friends corner button, "Add friend", "Enter friend code", the code on the keypad.
+click "$guest_display" 843 36
+shot "$guest_display" guest-friends
+click "$guest_display" 263 118 # "Add friend"
+shot "$guest_display" guest-add-friend
+click "$guest_display" 633 294 # "Enter friend code"
+keys=1234567890
+for ((i = 0; i < 8; i++)); do
+    digit=${code:i:1}
+    k=${keys%%"$digit"*}
+    k=${#k}
+    click "$guest_display" $((290 + 76 * (k % 5) + 35)) $((180 + 53 * (k / 5) + 24))
+done
+shot "$guest_display" guest-enter-code
+click "$guest_display" 690 437 # "Continue"
+# "Send request" once the server named the inviter.
+shot_until "$guest_display" guest-invite 500 313 "$accent" "the guest's invite view"
+click "$guest_display" 592 333 # "Send request"
+for _ in $(seq 50); do
+    social host LIST | grep -q "^REQUEST" && break
+    sleep 0.2
+done
+social host LIST | grep -q "^REQUEST" || fail "the creator never got the guest's request"
+
+# The creator: "Done", the Friends corner button, then "Accept" on the request's row.
+click "$host_display" 702 464
+click "$host_display" 843 36
+shot_until "$host_display" host-request 620 165 "$accent" "the creator's Accept button"
+click "$host_display" 705 183 # "Accept"
+for _ in $(seq 50); do
+    social host LIST | grep -q "^FRIEND" && break
+    sleep 0.2
+done
+social host LIST | grep -q "^FRIEND" || fail "the two pilots did not become friends"
+sleep 1
+shot "$host_display" host-friends
+echo "$name: passed (screenshots in $out)"
