@@ -23,6 +23,7 @@ void openFriendInvite(FriendsUi& ui, const std::string& code, FriendsView return
     ui.view = FriendsView::FriendInvite;
     ui.inviteCode = code;
     ui.inviterName.clear();
+    ui.inviterFound = false;
     ui.statusText.clear();
     ui.inviteReturnView = returnView;
     ui.inviteLookupDue = true;

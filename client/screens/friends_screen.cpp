@@ -162,8 +162,10 @@ void inviteView(const Pass& p) {
     }
     const int which = inviteCase(ui);
     const Rectangle action{495, 309, 195, 48};
-    if (!ui.inviterName.empty() || ui.inviteLookupDue || inFlight(ui)) {
-        const bool enabled = friendsReady(ui) && !ui.inviterName.empty() && (which == 4 || which == 5);
+    // A pilot without a name is found all the same; only a failed look-up offers "Retry".
+    const bool found = ui.inviterFound || !ui.inviterName.empty();
+    if (found || ui.inviteLookupDue || inFlight(ui)) {
+        const bool enabled = friendsReady(ui) && found && (which == 4 || which == 5);
         if (p.pressed(which == 4 ? "Accept request" : "Send request", action, enabled, true)) {
             sendFriendsRequest(ui, "ADD " + ui.inviteCode, which == 4 ? "Friend added." : "Request sent.");
             return;

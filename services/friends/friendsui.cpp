@@ -129,7 +129,10 @@ bool parseFriendsReply(FriendsUi& ui, std::string_view reply) {
     ui.inbox = std::move(snapshot->inbox);
     if (ui.view == FriendsView::FriendInvite)
         for (const auto& [code, name] : snapshot->inviters)
-            if (code == ui.inviteCode) ui.inviterName = name;
+            if (code == ui.inviteCode) {
+                ui.inviterName = name;
+                ui.inviterFound = true;
+            }
     ui.lastGoodReply = now;
     std::stable_sort(ui.friends.begin(), ui.friends.end(), [](const FriendEntry& a, const FriendEntry& b) {
         return friendKindOrder(a) < friendKindOrder(b);

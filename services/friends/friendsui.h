@@ -76,6 +76,7 @@ struct FriendsUi {
     std::string selectedFriendName;
     std::string inviteCode;
     std::string inviterName;
+    bool inviterFound = false; // the look-up found the code; an unnamed pilot has an empty name
     std::string toastText;
     bool inviteLookupDue = false;
     bool mapSent = false;

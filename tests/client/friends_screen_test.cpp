@@ -186,3 +186,22 @@ TEST(FriendsScreen, LaunchRequestsOpenTheirViews) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(FriendsScreen, AnUnnamedPilotFoundByCodeCanBeAsked) {
+    FriendsUi ui = readyUi();
+    openFriendInvite(ui, "55556666", FriendsView::AddFriend);
+    ui.inviteLookupDue = false;
+    EXPECT_TRUE(has(draw(ui), "Retry")); // the look-up has not found anyone
+    ui.inviterFound = true;              // found, and the server sent "." for the name
+    const auto buttons = draw(ui);
+    EXPECT_TRUE(has(buttons, "Send request"));
+    EXPECT_FALSE(has(buttons, "Retry"));
+    openFriendInvite(ui, "55556666", FriendsView::AddFriend);
+    EXPECT_FALSE(ui.inviterFound);
+}
+
+} // namespace
+} // namespace qv
