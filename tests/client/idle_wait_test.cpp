@@ -2,17 +2,15 @@
 #include "client/app/game_screen.h"
 #include "client/app/idle_wait.h"
 
+#include "tests/client/board_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
-std::string noTransport(const std::string&) {
-    return {};
-}
-int64_t zeroClock() {
-    return 0;
-}
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 std::vector<Planet> planets() {
     Planet a;

@@ -3,10 +3,15 @@
 #include "client/app/game_screen.h"
 #include "client/app/match_clock.h"
 
+#include "tests/client/board_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
+
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 std::vector<Planet> twoPlanets() {
     Planet a;
@@ -27,13 +32,6 @@ Match playing(int32_t mode) {
     match.phase = MatchPhase::Playing;
     match.resumable = true;
     return match;
-}
-
-std::string noTransport(const std::string&) {
-    return {};
-}
-int64_t zeroClock() {
-    return 0;
 }
 
 TEST(MatchClock, RealTimeRunsTenTicksASecondAndTurnsOneTurnASecond) {

@@ -3,6 +3,8 @@
 #include "client/app/match_clock.h"
 #include "client/screens/replay_screen.h"
 
+#include "tests/client/board_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,12 +12,8 @@
 namespace qv {
 namespace {
 
-std::string noTransport(const std::string&) {
-    return {};
-}
-int64_t zeroClock() {
-    return 0;
-}
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 std::vector<Planet> planets() {
     Planet a;
