@@ -33,17 +33,19 @@ qv::Board largeBoard() {
     return board;
 }
 
-// The two rounds, with the forward pass of the caller's choice; keeps the probabilities of both rounds.
-template <class Forward> std::vector<float> policyRounds(qv::Board& board, Forward forward) {
+// The two rounds, with the features and the forward pass of the caller's choice; keeps the probabilities of
+// both rounds.
+template <class Features, class Forward>
+std::vector<float> policyRounds(qv::Board& board, Features features, Forward forward) {
     const std::vector<int32_t> travel = qv::travelMatrix(board);
     const size_t n = board.planets.size(), d = 4 * n + 1;
-    std::vector<float> features(n * n * qv::kPolicyFeatures), probabilities(n * d), kept;
+    std::vector<float> pairs(n * n * qv::kPolicyFeatures), probabilities(n * d), kept;
     std::vector<int32_t> amounts(n * d);
     std::vector<uint8_t> masks(n * d);
     std::mt19937 draws(qv::policySeed(board, 2));
     for (int round = 0; round < 2; ++round) {
-        qv::policyFeatures(board, 2, travel, amounts, n, features, masks);
-        forward(features, masks, n, probabilities);
+        features(board, 2, travel, amounts, n, pairs, masks);
+        forward(pairs, masks, n, probabilities);
         kept.insert(kept.end(), probabilities.begin(), probabilities.end());
         for (size_t h = 0; h < n; ++h) {
             const size_t j = qv::pickPolicyAction(std::span<const float>(probabilities).subspan(h * d, d),
@@ -54,6 +56,11 @@ template <class Forward> std::vector<float> policyRounds(qv::Board& board, Forwa
     return kept;
 }
 
+const auto fastFeatures = [](const qv::Board& b, int32_t seat, auto& t, auto& a, size_t n, auto& f, auto& m) {
+    qv::policyFeatures(b, seat, t, a, n, f, m);
+};
+const auto plainFeatures = [](const qv::Board& b, int32_t seat, auto& t, auto& a, size_t n, auto& f,
+                              auto& m) { qv::policyFeaturesPlain(b, seat, t, a, n, f, m); };
 const auto fastForward = [](auto& f, auto& m, size_t n, auto& p) { qv::policyForward(f, m, n, p); };
 const auto plainForward = [](auto& f, auto& m, size_t n, auto& p) {
     qv::policyForwardPlain(std::span<const float>(qv::policyWeights, qv::kPolicyWeightCount), f, m, n, p);
@@ -61,7 +68,8 @@ const auto plainForward = [](auto& f, auto& m, size_t n, auto& p) {
 
 bool sameProbabilities() {
     qv::Board a = largeBoard(), b = largeBoard();
-    const std::vector<float> fast = policyRounds(a, fastForward), plain = policyRounds(b, plainForward);
+    const std::vector<float> fast = policyRounds(a, fastFeatures, fastForward),
+                             plain = policyRounds(b, plainFeatures, plainForward);
     return fast.size() == plain.size() &&
            std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)) == 0 && a.fleets == b.fleets;
 }
@@ -84,7 +92,7 @@ void BM_PolicyRoundsPlain(benchmark::State& state) {
     const qv::Board board = largeBoard();
     for (auto _ : state) {
         qv::Board copy = board;
-        benchmark::DoNotOptimize(policyRounds(copy, plainForward).data());
+        benchmark::DoNotOptimize(policyRounds(copy, plainFeatures, plainForward).data());
     }
 }
 BENCHMARK(BM_PolicyRoundsPlain)->Unit(benchmark::kMillisecond);
@@ -93,7 +101,7 @@ void BM_PolicyRoundsFast(benchmark::State& state) {
     const qv::Board board = largeBoard();
     for (auto _ : state) {
         qv::Board copy = board;
-        benchmark::DoNotOptimize(policyRounds(copy, fastForward).data());
+        benchmark::DoNotOptimize(policyRounds(copy, fastFeatures, fastForward).data());
     }
 }
 BENCHMARK(BM_PolicyRoundsFast)->Unit(benchmark::kMillisecond);

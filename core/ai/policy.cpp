@@ -3,7 +3,6 @@
 #include "core/ai/policy.h"
 
 #include "core/ai/policy_math.h"
-#include "core/ai/rival_math.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,48 +14,60 @@ namespace qv {
 
 namespace {
 
-struct PolicyArrival {
-    int64_t tick = 0;
-    int32_t seat = 0;
-    int32_t ships = 0;
+// The vector types of one build of the network: L floats of hidden units per vector (a quarter of the layer
+// with AVX2 or the base set, half of it with AVX-512), and the halves that tanh takes in double.
+template <size_t L> struct Lanes;
+template <> struct Lanes<8> {
+    using F = V8f;
+    using Half = V4f;
+    using Wide = V4d;
+    static constexpr size_t pairs = 2; // pairs at once: enough independent sums to fill the adders
+};
+template <> struct Lanes<16> {
+    using F = V16f;
+    using Half = V8f;
+    using Wide = V8d;
+    static constexpr size_t pairs = 4;
 };
 
-[[gnu::always_inline]] inline V8f load8(const float* p) {
-    V8f v;
+template <class F> [[gnu::always_inline]] inline F loadLanes(const float* p) {
+    F v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-[[gnu::always_inline]] inline void store8(float* p, V8f v) {
+template <class F> [[gnu::always_inline]] inline void storeLanes(float* p, F v) {
     std::memcpy(p, &v, sizeof v);
 }
 
 // One hidden layer of tanh units for P pairs at once. Each lane is one unit of one pair, so every sum keeps
 // its own order (w0 x0 + b, then w1 x1, w2 x2 ...); the pairs only give the processor independent chains to
 // overlap.
-template <size_t Inputs, size_t P>
+template <size_t L, size_t Inputs, size_t P>
 [[gnu::always_inline]] inline void hiddenLayer(const float (&w)[Inputs][kPolicyHidden], const float* b,
                                                const float* const (&x)[P], float (&z)[P][kPolicyHidden]) {
-    constexpr size_t V = kPolicyHidden / 8;
-    V8f acc[P][V];
+    using F = typename Lanes<L>::F;
+    constexpr size_t V = kPolicyHidden / L;
+    F acc[P][V];
 #pragma GCC unroll 16
     for (size_t q = 0; q < P * V; ++q)
-        acc[q / V][q % V] = load8(&w[0][8 * (q % V)]) * x[q / V][0] + load8(b + 8 * (q % V));
+        acc[q / V][q % V] = loadLanes<F>(&w[0][L * (q % V)]) * x[q / V][0] + loadLanes<F>(b + L * (q % V));
     for (size_t i = 1; i < Inputs; ++i) {
-        V8f wi[V];
+        F wi[V];
 #pragma GCC unroll 4
         for (size_t v = 0; v < V; ++v)
-            wi[v] = load8(&w[i][8 * v]);
+            wi[v] = loadLanes<F>(&w[i][L * v]);
 #pragma GCC unroll 16
         for (size_t q = 0; q < P * V; ++q)
             acc[q / V][q % V] += wi[q % V] * x[q / V][i];
     }
 #pragma GCC unroll 16
     for (size_t q = 0; q < P * V; ++q)
-        store8(&z[q / V][8 * (q % V)], acc[q / V][q % V]);
+        storeLanes(&z[q / V][L * (q % V)], acc[q / V][q % V]);
 #pragma GCC unroll 16
-    for (size_t q = 0; q < P * kPolicyHidden; q += 4)
-        policyTanh4(&z[q / kPolicyHidden][q % kPolicyHidden]);
+    for (size_t q = 0; q < P * kPolicyHidden; q += L / 2)
+        policyTanhLanes<typename Lanes<L>::Half, typename Lanes<L>::Wide>(
+            &z[q / kPolicyHidden][q % kPolicyHidden]);
 }
 
 // The four action logits of P pairs: ba + wa0 z0, then wa1 z1 and so on.
@@ -78,23 +89,24 @@ template <size_t P>
 }
 
 // Both layers, the pool and the allowed logits of the P targets from k on.
-template <size_t P>
+template <size_t L, size_t P>
 [[gnu::always_inline]] inline void forwardTargets(const PolicyNet& net, const float* features,
                                                   const uint8_t* mask, size_t k, std::span<float> row,
                                                   float* pool, float& largest) {
+    using F = typename Lanes<L>::F;
     const float* x[P];
     for (size_t p = 0; p < P; ++p)
         x[p] = features + (k + p) * kPolicyFeatures;
-    alignas(32) float z1[P][kPolicyHidden];
-    alignas(32) float z2[P][kPolicyHidden];
-    hiddenLayer(net.w1, net.b1, x, z1);
+    alignas(64) float z1[P][kPolicyHidden];
+    alignas(64) float z2[P][kPolicyHidden];
+    hiddenLayer<L>(net.w1, net.b1, x, z1);
     const float* h1[P];
     for (size_t p = 0; p < P; ++p)
         h1[p] = z1[p];
-    hiddenLayer(net.w2, net.b2, h1, z2);
+    hiddenLayer<L>(net.w2, net.b2, h1, z2);
     for (size_t p = 0; p < P; ++p)
-        for (size_t v = 0; v < kPolicyHidden; v += 8)
-            store8(pool + v, load8(pool + v) + load8(&z2[p][v]));
+        for (size_t v = 0; v < kPolicyHidden; v += L)
+            storeLanes(pool + v, loadLanes<F>(pool + v) + loadLanes<F>(&z2[p][v]));
     V4f logit[P];
     actionLogits(net, z2, logit);
     for (size_t p = 0; p < P; ++p)
@@ -192,122 +204,73 @@ uint32_t policySeed(const Board& board, int32_t seat) {
     return h;
 }
 
-void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> travel,
-                    std::span<int32_t> amounts, size_t n, std::span<float> features,
-                    std::span<uint8_t> masks) {
-    const size_t d = kPolicyAmounts * n + 1;
-    const int64_t now = board.tick;
-    std::vector<std::vector<PolicyArrival>> arrivals(n);
-    std::vector<int64_t> ownIncoming(n, 0), enemyIncoming(n, 0);
-    for (const Fleet& f : board.fleets) {
-        if (f.to >= n) continue; // only a board from outside can point elsewhere
-        arrivals[f.to].push_back({f.arriveTick, f.seat, f.ships});
-        (f.seat == seat ? ownIncoming : enemyIncoming)[f.to] += f.ships;
-    }
-    for (auto& list : arrivals)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const PolicyArrival& a, const PolicyArrival& b) { return a.tick < b.tick; });
+namespace {
 
-    // What depends on one planet alone is converted once and copied into every pair.
-    struct PlanetFeatures {
-        float own, neutral, garrison, production, ownIncoming, enemyIncoming;
-    };
-    std::vector<PlanetFeatures> single(n);
-    for (size_t k = 0; k < n; ++k) {
-        const Planet& p = board.planets[k];
-        single[k] = {p.owner == seat ? 1.0f : 0.0f,
-                     p.owner == 0 ? 1.0f : 0.0f,
-                     static_cast<float>(p.garrison) / 64.0f,
-                     static_cast<float>(p.production) / 7.0f,
-                     static_cast<float>(ownIncoming[k]) / 64.0f,
-                     static_cast<float>(enemyIncoming[k]) / 64.0f};
-    }
-    const float clock = static_cast<float>(now) / 4000.0f;
-
-    for (size_t h = 0; h < n; ++h) {
-        const Planet& source = board.planets[h];
-        const PlanetFeatures& from = single[h];
-        const int32_t s = source.garrison;
-        const bool sourceOwn = source.owner == seat;
-        int32_t* amountRow = amounts.data() + h * d;
-        uint8_t* maskRow = masks.data() + h * d;
-        amountRow[0] = 0;
-        maskRow[0] = 1;
-        for (size_t k = 0; k < n; ++k) {
-            const Planet& target = board.planets[k];
-            const int32_t ticks = travel[h * n + k];
-            const int64_t until = now + ticks;
-            Planet p; // the name stays empty: copying it for every pair would cost more than the rest
-            p.owner = target.owner;
-            p.garrison = target.garrison;
-            p.production = target.production;
-            int64_t ownSum = 0, enemySum = 0;
-            int64_t v = now;
-            for (const PolicyArrival& a : arrivals[k]) {
-                if (a.tick > until) break;
-                if (p.owner != 0) addProduction(p, std::max<int64_t>(0, (a.tick - 1) / 20 - v / 20));
-                applyArrival(p, a.seat, a.ships);
-                (a.seat == seat ? ownSum : enemySum) += a.ships;
-                v = a.tick - 1;
-            }
-            if (ticks != 0 && p.owner != 0) addProduction(p, (now + ticks - 1) / 20 - v / 20);
-
-            float* x = features.data() + (h * n + k) * kPolicyFeatures;
-            const PlanetFeatures& to = single[k];
-            x[0] = from.own;
-            x[1] = to.own;
-            x[2] = to.neutral;
-            x[3] = from.garrison;
-            x[4] = to.garrison;
-            x[5] = from.production;
-            x[6] = to.production;
-            x[7] = static_cast<float>(ticks) / 100.0f;
-            x[8] = from.ownIncoming;
-            x[9] = from.enemyIncoming;
-            x[10] = to.ownIncoming;
-            x[11] = to.enemyIncoming;
-            x[12] = static_cast<float>(ownSum) / 64.0f;
-            x[13] = static_cast<float>(enemySum) / 64.0f;
-            x[14] = p.owner == seat ? 1.0f : 0.0f;
-            x[15] = static_cast<float>(p.garrison) / 64.0f;
-            x[16] = k == h ? 1.0f : 0.0f;
-            x[17] = clock;
-
-            const int32_t offer[kPolicyAmounts] = {std::max(1, s / 4), std::max(1, s / 2),
-                                                   saturateShips(int64_t{p.garrison} + 1), s};
-            for (size_t a = 0; a < kPolicyAmounts; ++a) {
-                const size_t j = 1 + kPolicyAmounts * k + a;
-                amountRow[j] = offer[a];
-                bool allowed = sourceOwn && k != h && offer[a] >= 1 && offer[a] <= s;
-                for (size_t b = 0; b < a && allowed; ++b)
-                    allowed = offer[b] != offer[a];
-                maskRow[j] = allowed ? 1 : 0;
-            }
-        }
-    }
-}
-
-// Built twice, for AVX2 and for the base instruction set, and picked when the program loads. Both give the
-// same bits: the operations are the same IEEE single and double operations, without fused multiply-add.
-[[gnu::target_clones("avx2", "default")]] void policyForwardWith(const PolicyNet& net,
-                                                                 std::span<const float> features,
-                                                                 std::span<const uint8_t> masks, size_t n,
-                                                                 std::span<float> probabilities) {
+// Every source row with L-float vectors.
+template <size_t L>
+[[gnu::always_inline]] inline void forwardRows(const PolicyNet& net, std::span<const float> features,
+                                               std::span<const uint8_t> masks, size_t n,
+                                               std::span<float> probabilities) {
+    constexpr size_t P = Lanes<L>::pairs;
     const size_t d = kPolicyAmounts * n + 1;
     for (size_t h = 0; h < n; ++h) {
         const uint8_t* mask = masks.data() + h * d;
         std::span<float> row = probabilities.subspan(h * d, d);
         if (!startRow(row, mask, d)) continue;
-        alignas(32) float pool[kPolicyHidden] = {};
+        alignas(64) float pool[kPolicyHidden] = {};
         float largest = -3.4028235e38f;
         const float* rowFeatures = features.data() + h * n * kPolicyFeatures;
         size_t k = 0;
-        for (; k + 2 <= n; k += 2)
-            forwardTargets<2>(net, rowFeatures, mask, k, row, pool, largest);
+        for (; k + P <= n; k += P)
+            forwardTargets<L, P>(net, rowFeatures, mask, k, row, pool, largest);
         for (; k < n; ++k)
-            forwardTargets<1>(net, rowFeatures, mask, k, row, pool, largest);
+            forwardTargets<L, 1>(net, rowFeatures, mask, k, row, pool, largest);
         finishRow<true>(row, mask, d, pool, n, net.wv, net.bv, largest);
     }
+}
+
+// One build of the network for each instruction set, the best one the processor has picked at first use. All
+// give the same bits: the operations are the same IEEE single and double operations, without fused
+// multiply-add, whatever the width of the vectors that hold them.
+[[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] void
+forwardAvx512(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks, size_t n,
+              std::span<float> probabilities) {
+    forwardRows<16>(net, features, masks, n, probabilities);
+}
+
+[[gnu::target("avx2")]] void forwardAvx2(const PolicyNet& net, std::span<const float> features,
+                                         std::span<const uint8_t> masks, size_t n,
+                                         std::span<float> probabilities) {
+    forwardRows<8>(net, features, masks, n, probabilities);
+}
+
+void forwardBase(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
+                 size_t n, std::span<float> probabilities) {
+    forwardRows<8>(net, features, masks, n, probabilities);
+}
+
+std::vector<PolicyKernel> supportedKernels() {
+    std::vector<PolicyKernel> kernels;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+        kernels.push_back({"avx512", forwardAvx512});
+    if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", forwardAvx2});
+    kernels.push_back({"base", forwardBase});
+    return kernels;
+}
+
+} // namespace
+
+std::span<const PolicyKernel> policyKernels() {
+    static const std::vector<PolicyKernel> kernels = supportedKernels();
+    return kernels;
+}
+
+void policyForwardWith(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
+                       size_t n, std::span<float> probabilities) {
+    static const PolicyForwardFn best = policyKernels().front().forward;
+    best(net, features, masks, n, probabilities);
 }
 
 void policyForward(std::span<const float> features, std::span<const uint8_t> masks, size_t n,

@@ -53,11 +53,24 @@ uint32_t policySeed(const Board& board, int32_t seat);
 void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> travel,
                     std::span<int32_t> amounts, size_t n, std::span<float> features,
                     std::span<uint8_t> masks);
+// The same tables in plain loops, each pair walking its target's arrivals; the fast form must match it.
+void policyFeaturesPlain(const Board& board, int32_t seat, std::span<const int32_t> travel,
+                         std::span<int32_t> amounts, size_t n, std::span<float> features,
+                         std::span<uint8_t> masks);
 // Fills the probability table (n * (4n + 1)) from the features and masks.
 void policyForward(std::span<const float> features, std::span<const uint8_t> masks, size_t n,
                    std::span<float> probabilities);
 void policyForwardWith(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
                        size_t n, std::span<float> probabilities);
+// The builds of that fast form which this processor can run, widest vectors first; policyForwardWith takes
+// the first. They all give the same bits.
+using PolicyForwardFn = void (*)(const PolicyNet&, std::span<const float>, std::span<const uint8_t>, size_t,
+                                 std::span<float>);
+struct PolicyKernel {
+    const char* name;
+    PolicyForwardFn forward;
+};
+std::span<const PolicyKernel> policyKernels();
 // The same network in plain loops, one value at a time; the fast form must match it to the bit.
 void policyForwardPlain(std::span<const float> weights, std::span<const float> features,
                         std::span<const uint8_t> masks, size_t n, std::span<float> probabilities);

@@ -1,7 +1,7 @@
 // Our own single-precision tanh and exp for the Very Hard network. Each is evaluated in double with a short
 // series and rounded once to float, which keeps it within one unit in the last place of the true value on
-// every machine, whatever its maths library does. The same template serves one value and four values at a
-// time, so the vectorised network and its plain form agree to the bit.
+// every machine, whatever its maths library does. The same template serves one value and four or eight
+// values at a time, so the vectorised network and its plain form agree to the bit.
 #pragma once
 
 #include <bit>
@@ -18,6 +18,9 @@ using V4d = double __attribute__((vector_size(32)));
 using V4l = int64_t __attribute__((vector_size(32)));
 using V4f = float __attribute__((vector_size(16)));
 using V8f = float __attribute__((vector_size(32)));
+using V8d = double __attribute__((vector_size(64)));
+using V8l = int64_t __attribute__((vector_size(64)));
+using V16f = float __attribute__((vector_size(64)));
 
 namespace policymath {
 
@@ -27,11 +30,17 @@ namespace policymath {
 [[gnu::always_inline]] inline V4l bitsOf(V4d x) {
     return std::bit_cast<V4l>(x);
 }
+[[gnu::always_inline]] inline V8l bitsOf(V8d x) {
+    return std::bit_cast<V8l>(x);
+}
 [[gnu::always_inline]] inline double fromBits(int64_t b) {
     return std::bit_cast<double>(b);
 }
 [[gnu::always_inline]] inline V4d fromBits(V4l b) {
     return std::bit_cast<V4d>(b);
+}
+[[gnu::always_inline]] inline V8d fromBits(V8l b) {
+    return std::bit_cast<V8d>(b);
 }
 
 // e^y for |y| up to about 110 as 2^k (1 + q): y = k ln2 + r with |r| <= ln2 / 2 and q = e^r - 1 from a
@@ -97,19 +106,29 @@ inline float policyExp(float x) {
     return static_cast<float>(policymath::expClamped(static_cast<double>(x)));
 }
 
-// Four values at a time, in place.
-[[gnu::always_inline]] inline void policyTanh4(float* z) {
-    V4f f;
+// Four (F = V4f, D = V4d) or eight (V8f, V8d) values at a time, in place.
+template <class F, class D> [[gnu::always_inline]] inline void policyTanhLanes(float* z) {
+    F f;
     std::memcpy(&f, z, sizeof f);
-    const V4f r = __builtin_convertvector(policymath::tanhCore(__builtin_convertvector(f, V4d)), V4f);
+    const F r = __builtin_convertvector(policymath::tanhCore(__builtin_convertvector(f, D)), F);
     std::memcpy(z, &r, sizeof r);
 }
 
-[[gnu::always_inline]] inline void policyExp4(float* z) {
-    V4f f;
+template <class F, class D> [[gnu::always_inline]] inline void policyExpLanes(float* z) {
+    F f;
     std::memcpy(&f, z, sizeof f);
-    const V4f r = __builtin_convertvector(policymath::expClamped(__builtin_convertvector(f, V4d)), V4f);
+    const F r = __builtin_convertvector(policymath::expClamped(__builtin_convertvector(f, D)), F);
     std::memcpy(z, &r, sizeof r);
+}
+
+[[gnu::always_inline]] inline void policyTanh4(float* z) {
+    policyTanhLanes<V4f, V4d>(z);
+}
+[[gnu::always_inline]] inline void policyTanh8(float* z) {
+    policyTanhLanes<V8f, V8d>(z);
+}
+[[gnu::always_inline]] inline void policyExp4(float* z) {
+    policyExpLanes<V4f, V4d>(z);
 }
 
 } // namespace qv

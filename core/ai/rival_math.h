@@ -16,8 +16,11 @@ inline int32_t saturateShips(int64_t v) {
 }
 
 // Production over the given number of production ticks.
+inline int32_t producedGarrison(int32_t garrison, int32_t production, int64_t ticks) {
+    return saturateShips(int64_t{garrison} + int64_t{production} * ticks);
+}
 inline void addProduction(Planet& p, int64_t ticks) {
-    p.garrison = saturateShips(int64_t{p.garrison} + int64_t{p.production} * ticks);
+    p.garrison = producedGarrison(p.garrison, p.production, ticks);
 }
 
 } // namespace qv

@@ -85,6 +85,18 @@ TEST(PolicyMathTest, TanhIsWithinOneUlpOfTheStandardFunction) {
         EXPECT_EQ(policyTanh(big), 1.0f);
         EXPECT_EQ(policyTanh(-big), -1.0f);
     }
+    // The eight-wide form of the widest network build gives the four-wide form's bits.
+    size_t differ = 0;
+    for (uint32_t b = 0; b < 0x41300000u; b += 0x3fffu) {
+        float eight[8], four[8];
+        for (uint32_t k = 0; k < 8; ++k)
+            eight[k] = four[k] = std::bit_cast<float>((b + 977u * k) ^ (k % 2 ? 0x80000000u : 0u));
+        policyTanh8(eight);
+        policyTanh4(four);
+        policyTanh4(four + 4);
+        differ += std::memcmp(eight, four, sizeof eight) != 0;
+    }
+    EXPECT_EQ(differ, 0u);
 }
 
 TEST(PolicyMathTest, ExpIsWithinOneUlpOfTheStandardFunction) {
@@ -215,6 +227,68 @@ TEST(PolicyFeaturesTest, ProjectsTheTargetToTheArrivalOfTheSourcesFleet) {
     EXPECT_EQ(std::vector<int32_t>(amounts, amounts + 4), (std::vector<int32_t>{10, 20, 2, 40}));
 }
 
+// Boards that stress the projection: crowded arrivals, landings before now and beyond every pair's horizon,
+// planets on one spot (no travel between them), saturating garrisons, hazards, and seats and targets out of
+// range as only outside input makes them.
+Board strangeBoard(size_t n, uint32_t seed) {
+    std::mt19937 g(seed);
+    std::vector<Planet> planets;
+    const int32_t spread = 40 + static_cast<int32_t>(g() % 900);
+    for (size_t i = 0; i < n; ++i) {
+        Planet p = planet(static_cast<int32_t>(g() % spread), static_cast<int32_t>(g() % spread),
+                          static_cast<int32_t>(g() % 4), static_cast<int32_t>(g() % 70),
+                          static_cast<int32_t>(1 + g() % 7));
+        if (i > 0 && g() % 8 == 0) p.x = planets.back().x, p.y = planets.back().y;
+        if (g() % 12 == 0) p.garrison = g() % 2 ? 0 : std::numeric_limits<int32_t>::max() - 1;
+        if (g() % 20 == 0) p.owner = 77;
+        if (g() % 20 == 0) p.production = std::numeric_limits<int32_t>::max();
+        planets.push_back(p);
+    }
+    std::vector<Hazard> hazards;
+    if (seed % 3 == 0)
+        hazards = {{"h1", "Veil", "asteroids", spread / 2, spread / 3, 50, 60, 0, 20},
+                   {"h2", "Maw", "vortex", spread / 3, spread / 2, 40, 0, 12, 0}};
+    Board board(static_cast<int32_t>(seed % 2), planets, 3, hazards);
+    board.tick = g() % 3000;
+    for (size_t i = 0, fleets = g() % 250; i < fleets && n > 1; ++i) {
+        Fleet f{1 + static_cast<int32_t>(g() % 3),
+                g() % n,
+                g() % (n + n / 8),
+                1 + static_cast<int32_t>(g() % 40),
+                board.tick - 3,
+                board.tick - 10 + static_cast<int64_t>(g() % 140)};
+        if (g() % 30 == 0) f.seat = -4;
+        if (g() % 30 == 0) f.ships = std::numeric_limits<int32_t>::max();
+        if (g() % 40 == 0) f.arriveTick = std::numeric_limits<int64_t>::max() / 2;
+        board.fleets.push_back(f);
+    }
+    return board;
+}
+
+TEST(PolicyFeaturesTest, FastFormMatchesThePlainLoopsToTheBit) {
+    for (size_t n : {1u, 2u, 9u, 31u, 60u})
+        for (uint32_t seed = 0; seed < 12; ++seed) {
+            const Board board = strangeBoard(n, seed * 61 + static_cast<uint32_t>(n));
+            const std::vector<int32_t> travel = travelMatrix(board);
+            for (int32_t seat : {1, 2, 3, 6}) {
+                Tables fast, plain;
+                for (Tables* t : {&fast, &plain}) {
+                    t->amounts.assign(n * (4 * n + 1), -1);
+                    t->masks.assign(n * (4 * n + 1), 9);
+                    t->features.assign(n * n * kPolicyFeatures, -1.0f);
+                }
+                policyFeatures(board, seat, travel, fast.amounts, n, fast.features, fast.masks);
+                policyFeaturesPlain(board, seat, travel, plain.amounts, n, plain.features, plain.masks);
+                EXPECT_EQ(fast.amounts, plain.amounts) << n << " " << seed << " " << seat;
+                EXPECT_EQ(fast.masks, plain.masks) << n << " " << seed << " " << seat;
+                EXPECT_EQ(std::memcmp(fast.features.data(), plain.features.data(),
+                                      fast.features.size() * sizeof(float)),
+                          0)
+                    << n << " " << seed << " " << seat;
+            }
+        }
+}
+
 TEST(PolicySamplingTest, WalksNonZeroActionsAndFallsBackToTheLastOne) {
     struct Case {
         std::vector<float> row;
@@ -260,15 +334,21 @@ TEST(PolicyForwardTest, FastFormMatchesThePlainLoopsToTheBit) {
         const PolicyNet net =
             preparePolicyNet(std::span<const float, kPolicyWeightCount>(weights, kPolicyWeightCount));
         for (size_t n : {1u, 2u, 7u, 13u}) {
-            Tables fast = randomTables(n, static_cast<uint32_t>(n));
-            Tables plain = fast;
-            policyForwardWith(net, fast.features, fast.masks, n, fast.probabilities);
+            Tables plain = randomTables(n, static_cast<uint32_t>(n));
             policyForwardPlain(std::span<const float>(weights, kPolicyWeightCount), plain.features,
                                plain.masks, n, plain.probabilities);
-            EXPECT_EQ(std::memcmp(fast.probabilities.data(), plain.probabilities.data(),
-                                  fast.probabilities.size() * sizeof(float)),
-                      0)
-                << n;
+            // Every build this processor runs, and the one the game picks.
+            std::vector<PolicyForwardFn> forms = {policyForwardWith};
+            for (const PolicyKernel& kernel : policyKernels())
+                forms.push_back(kernel.forward);
+            for (size_t f = 0; f < forms.size(); ++f) {
+                Tables fast = randomTables(n, static_cast<uint32_t>(n));
+                forms[f](net, fast.features, fast.masks, n, fast.probabilities);
+                EXPECT_EQ(std::memcmp(fast.probabilities.data(), plain.probabilities.data(),
+                                      fast.probabilities.size() * sizeof(float)),
+                          0)
+                    << n << " " << (f == 0 ? "picked" : policyKernels()[f - 1].name);
+            }
         }
     }
 }
