@@ -106,6 +106,33 @@ void BM_PolicyRoundsFast(benchmark::State& state) {
 }
 BENCHMARK(BM_PolicyRoundsFast)->Unit(benchmark::kMillisecond);
 
+// The builds of the fast network by number (0 the widest this processor runs), to see what a processor
+// without the wider vectors would get.
+const qv::PolicyKernel* kernelOf(benchmark::State& state) {
+    const auto kernels = qv::policyKernels();
+    const size_t i = static_cast<size_t>(state.range(0));
+    if (i >= kernels.size()) {
+        state.SkipWithError("not on this processor");
+        return nullptr;
+    }
+    state.SetLabel(kernels[i].name);
+    return &kernels[i];
+}
+
+void BM_PolicyRoundsKernel(benchmark::State& state) {
+    const qv::PolicyKernel* kernel = kernelOf(state);
+    if (kernel == nullptr) return;
+    const auto forward = [kernel](auto& f, auto& m, size_t n, auto& p) {
+        kernel->forward(qv::gamePolicyNet(), f, m, n, p);
+    };
+    const qv::Board board = largeBoard();
+    for (auto _ : state) {
+        qv::Board copy = board;
+        benchmark::DoNotOptimize(policyRounds(copy, fastFeatures, forward).data());
+    }
+}
+BENCHMARK(BM_PolicyRoundsKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // The network alone on the first round's tables of the same board.
 struct RoundTables {
     size_t n = 0;
@@ -144,6 +171,36 @@ void BM_ForwardPlain(benchmark::State& state) {
     forwardOnly(state, plainForward);
 }
 BENCHMARK(BM_ForwardPlain)->Unit(benchmark::kMillisecond);
+
+void BM_ForwardKernel(benchmark::State& state) {
+    const qv::PolicyKernel* kernel = kernelOf(state);
+    if (kernel == nullptr) return;
+    forwardOnly(state, [kernel](auto& f, auto& m, size_t n, auto& p) {
+        kernel->forward(qv::gamePolicyNet(), f, m, n, p);
+    });
+}
+BENCHMARK(BM_ForwardKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The features of the first round alone, in both forms.
+template <class Features> void featuresOnly(benchmark::State& state, Features features) {
+    const qv::Board board = largeBoard();
+    RoundTables t = roundTables();
+    const std::vector<int32_t> travel = qv::travelMatrix(board);
+    for (auto _ : state) {
+        features(board, 2, travel, t.amounts, t.n, t.features, t.masks);
+        benchmark::DoNotOptimize(t.features.data());
+    }
+}
+
+void BM_FeaturesFast(benchmark::State& state) {
+    featuresOnly(state, fastFeatures);
+}
+BENCHMARK(BM_FeaturesFast)->Unit(benchmark::kMicrosecond);
+
+void BM_FeaturesPlain(benchmark::State& state) {
+    featuresOnly(state, plainFeatures);
+}
+BENCHMARK(BM_FeaturesPlain)->Unit(benchmark::kMicrosecond);
 
 void BM_PlanHardMove(benchmark::State& state) {
     const qv::Board board = largeBoard();

@@ -14,14 +14,21 @@ namespace qv {
 
 namespace {
 
-// The vector types of one build of the network: L floats of hidden units per vector (a quarter of the layer
-// with AVX2 or the base set, half of it with AVX-512), and the halves that tanh takes in double.
+// The vector types of one build of the network: L floats of hidden units per vector, a quarter of the layer
+// with AVX2, half of it with AVX-512, an eighth with the base set (whose sixteen registers hold no more); and
+// the Half floats that tanh takes at once, as Wide doubles.
 template <size_t L> struct Lanes;
+template <> struct Lanes<4> {
+    using F = V4f;
+    using Half = V2f;
+    using Wide = V2d;
+    static constexpr size_t pairs = 1; // pairs at once: enough independent sums to fill the adders
+};
 template <> struct Lanes<8> {
     using F = V8f;
     using Half = V4f;
     using Wide = V4d;
-    static constexpr size_t pairs = 2; // pairs at once: enough independent sums to fill the adders
+    static constexpr size_t pairs = 2;
 };
 template <> struct Lanes<16> {
     using F = V16f;
@@ -65,7 +72,7 @@ template <size_t L, size_t Inputs, size_t P>
     for (size_t q = 0; q < P * V; ++q)
         storeLanes(&z[q / V][L * (q % V)], acc[q / V][q % V]);
 #pragma GCC unroll 16
-    for (size_t q = 0; q < P * kPolicyHidden; q += L / 2)
+    for (size_t q = 0; q < P * kPolicyHidden; q += sizeof(typename Lanes<L>::Half) / sizeof(float))
         policyTanhLanes<typename Lanes<L>::Half, typename Lanes<L>::Wide>(
             &z[q / kPolicyHidden][q % kPolicyHidden]);
 }
@@ -188,9 +195,11 @@ std::vector<int32_t> travelMatrix(const Board& board) {
     const size_t n = board.planets.size();
     if (n > kPolicyMaxPlanets) throw std::invalid_argument("Unsupported Very Hard map size");
     std::vector<int32_t> travel(n * n);
+    // Without hazards every way is a straight line and takes as long back; routes may bend differently.
+    const bool symmetric = board.hazards.empty();
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j)
-            travel[i * n + j] = travelTicks(board, i, j);
+            travel[i * n + j] = symmetric && j < i ? travel[j * n + i] : travelTicks(board, i, j);
     return travel;
 }
 
@@ -246,7 +255,7 @@ forwardAvx512(const PolicyNet& net, std::span<const float> features, std::span<c
 
 void forwardBase(const PolicyNet& net, std::span<const float> features, std::span<const uint8_t> masks,
                  size_t n, std::span<float> probabilities) {
-    forwardRows<8>(net, features, masks, n, probabilities);
+    forwardRows<4>(net, features, masks, n, probabilities);
 }
 
 std::vector<PolicyKernel> supportedKernels() {

@@ -44,8 +44,12 @@ struct Projection {
     int32_t garrison;
 };
 
+inline float travelFeature(int32_t ticks) {
+    return static_cast<float>(ticks) / 100.0f;
+}
+
 [[gnu::always_inline]] inline void writePair(float* x, const PlanetFeatures& from, const PlanetFeatures& to,
-                                             int32_t ticks, const Projection& p, bool self, float clock) {
+                                             float travel, const Projection& p, bool self, float clock) {
     x[0] = from.own;
     x[1] = to.own;
     x[2] = to.neutral;
@@ -53,7 +57,7 @@ struct Projection {
     x[4] = to.garrison;
     x[5] = from.production;
     x[6] = to.production;
-    x[7] = static_cast<float>(ticks) / 100.0f;
+    x[7] = travel;
     x[8] = from.ownIncoming;
     x[9] = from.enemyIncoming;
     x[10] = to.ownIncoming;
@@ -85,6 +89,7 @@ struct FeatureScratch {
     std::vector<Landed> landed;   // target k with c landed at first[k] + k + c
     std::vector<int64_t> ownIncoming, enemyIncoming;
     std::vector<PlanetFeatures> single;
+    std::vector<float> travel; // the travel feature of every pair
 };
 
 bool earlier(const PolicyArrival& a, const PolicyArrival& b) {
@@ -104,6 +109,16 @@ void sortByTick(PolicyArrival* begin, PolicyArrival* end) {
             *j = j[-1];
         *j = a;
     }
+}
+
+// How many of a target's sorted landing ticks are not after the given one: most targets have a few, counted
+// without a branch to mispredict.
+size_t landedBy(const int64_t* ticks, size_t count, int64_t until) {
+    if (count > 8) return static_cast<size_t>(std::upper_bound(ticks, ticks + count, until) - ticks);
+    size_t landed = 0;
+    for (size_t i = 0; i < count; ++i)
+        landed += ticks[i] <= until;
+    return landed;
 }
 
 } // namespace
@@ -173,6 +188,9 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
     }
 
     planetFeatures(board, seat, t.ownIncoming, t.enemyIncoming, n, t.single);
+    t.travel.resize(n * n);
+    for (size_t i = 0; i < n * n; ++i) // one loop of the processor's vector divisions
+        t.travel[i] = travelFeature(travel[i]);
     const float clock = static_cast<float>(now) / 4000.0f;
 
     for (size_t h = 0; h < n; ++h) {
@@ -191,16 +209,14 @@ void policyFeatures(const Board& board, int32_t seat, std::span<const int32_t> t
         maskRow[0] = 1;
         for (size_t k = 0; k < n; ++k) {
             const int32_t ticks = travel[h * n + k];
-            const int64_t* landings = t.ticks.data() + t.first[k];
-            const size_t landedCount = static_cast<size_t>(
-                std::upper_bound(landings, landings + t.walked[k], now + ticks) - landings);
+            const size_t landedCount = landedBy(t.ticks.data() + t.first[k], t.walked[k], now + ticks);
             const Landed& p = t.landed[t.first[k] + k + landedCount];
             int32_t garrison = p.garrison;
             if (ticks != 0 && p.owner != 0)
                 garrison = producedGarrison(garrison, board.planets[k].production,
                                             (now + ticks - 1) / 20 - p.lastTick20);
 
-            writePair(features.data() + (h * n + k) * kPolicyFeatures, from, t.single[k], ticks,
+            writePair(features.data() + (h * n + k) * kPolicyFeatures, from, t.single[k], t.travel[h * n + k],
                       {p.own, p.enemy, p.owner == seat, garrison}, k == h, clock);
 
             const int32_t a2 = saturateShips(int64_t{garrison} + 1);
@@ -267,7 +283,7 @@ void policyFeaturesPlain(const Board& board, int32_t seat, std::span<const int32
             }
             if (ticks != 0 && p.owner != 0) addProduction(p, (now + ticks - 1) / 20 - v / 20);
 
-            writePair(features.data() + (h * n + k) * kPolicyFeatures, from, single[k], ticks,
+            writePair(features.data() + (h * n + k) * kPolicyFeatures, from, single[k], travelFeature(ticks),
                       {static_cast<float>(ownSum) / 64.0f, static_cast<float>(enemySum) / 64.0f,
                        p.owner == seat, p.garrison},
                       k == h, clock);

@@ -14,6 +14,9 @@
 
 namespace qv {
 
+using V2f = float __attribute__((vector_size(8)));
+using V2d = double __attribute__((vector_size(16)));
+using V2l = int64_t __attribute__((vector_size(16)));
 using V4d = double __attribute__((vector_size(32)));
 using V4l = int64_t __attribute__((vector_size(32)));
 using V4f = float __attribute__((vector_size(16)));
@@ -30,6 +33,9 @@ namespace policymath {
 [[gnu::always_inline]] inline V4l bitsOf(V4d x) {
     return std::bit_cast<V4l>(x);
 }
+[[gnu::always_inline]] inline V2l bitsOf(V2d x) {
+    return std::bit_cast<V2l>(x);
+}
 [[gnu::always_inline]] inline V8l bitsOf(V8d x) {
     return std::bit_cast<V8l>(x);
 }
@@ -38,6 +44,9 @@ namespace policymath {
 }
 [[gnu::always_inline]] inline V4d fromBits(V4l b) {
     return std::bit_cast<V4d>(b);
+}
+[[gnu::always_inline]] inline V2d fromBits(V2l b) {
+    return std::bit_cast<V2d>(b);
 }
 [[gnu::always_inline]] inline V8d fromBits(V8l b) {
     return std::bit_cast<V8d>(b);
