@@ -4,6 +4,7 @@
 #include "client/board/arrivals.h"
 #include "client/board/effects.h"
 #include "client/screens/palette.h"
+#include "client/screens/quad_run.h"
 #include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
 
@@ -30,6 +31,9 @@ bool outsideView(float left, float top, float right, float bottom) {
            top > cullView.y + cullView.height;
 }
 
+// Window pixels per canvas unit of the letterbox, set by drawBoardView for the frame.
+float letterboxZoom = 1.0f;
+
 // A ship glyph reaches 17 units ahead and its flames about 23 behind its centre.
 constexpr float kShipReach = 32.0f;
 
@@ -37,6 +41,8 @@ void drawLayer(const Match& match, const ScreenLayout& layout, const BoardScene&
                RouteStyle style) {
     const auto& links = bright ? scene.brightLinks : scene.dimLinks;
     const auto& poses = bright ? scene.bright : scene.dim;
+    const float s = viewScale(layout);
+    const float pixelScale = s >= 1.0f ? 1.0f : s * letterboxZoom;
     style.colour = playerColor(1);
     for (const auto& [source, target] : links) {
         drawRouteProgressStyled(match, layout, static_cast<uint64_t>(source), static_cast<uint64_t>(target),
@@ -50,7 +56,7 @@ void drawLayer(const Match& match, const ScreenLayout& layout, const BoardScene&
         const Vector2 p = pose.position;
         if (outsideView(p.x - kShipReach, p.y - kShipReach, p.x + kShipReach, p.y + kShipReach)) continue;
         drawShip(playerColor(pose.fleet->seat), style.tint, pose.position.x, pose.position.y, pose.heading.x,
-                 pose.heading.y, pose.timeFraction * 90.0f);
+                 pose.heading.y, pose.timeFraction * 90.0f, pixelScale);
     }
 }
 
@@ -89,7 +95,9 @@ void drawBoardView(const Match& match, const ScreenLayout& layout, Camera2D lett
     rlPushMatrix();
     rlTranslatef(origin.x, origin.y, 0.0f);
     rlScalef(s, s, 1.0f);
+    letterboxZoom = letterbox.zoom;
     drawBoard(match, layout, plan, hidePathBehind, hoveredPlanet(match, layout, plan, hover));
+    letterboxZoom = 1.0f;
     rlPopMatrix();
     if (match.pathFocus) drawArrivalTooltip(match, layout);
     EndScissorMode();
@@ -155,16 +163,18 @@ void drawLabelBoxes(const std::vector<FleetLabel>& labels, size_t first, size_t 
                    ColorTint(Fade(label.colour, 0.55f), tint));
     }
     char text[32];
+    beginQuadRun();
     for (size_t i = first; i < end; ++i) {
         const FleetLabel& label = labels[i];
         if (labelOutsideView(label)) continue;
-        DrawRectangleRec(label.rect, ColorTint(Palette::Background, tint));
-        DrawRectangleLinesEx(label.rect, 1.0f, ColorTint(Fade(label.colour, 0.7f), tint));
+        runRectangle(label.rect, ColorTint(Palette::Background, tint));
+        runRectangleLines(label.rect, 1.0f, ColorTint(Fade(label.colour, 0.7f), tint));
         std::snprintf(text, sizeof text, "%d%s", label.value, label.suffix);
         const Color colour = label.suffix[0] == '\0' ? Palette::Text : label.colour;
-        drawLabel(text, label.rect.x + label.rect.width / 2.0f, label.rect.y + 2.0f, 15,
-                  ColorTint(colour, tint), true);
+        runLabel(text, label.rect.x + label.rect.width / 2.0f, label.rect.y + 2.0f, 15,
+                 ColorTint(colour, tint), true);
     }
+    endQuadRun();
 }
 
 void drawPlanets(const Match& match, const ScreenLayout& layout, const std::optional<SendPlan>& plan) {
@@ -178,20 +188,22 @@ void drawPlanets(const Match& match, const ScreenLayout& layout, const std::opti
         const float half = std::max(r + 13.0f, measureText(planet.name, 19.0f) / 2.0f + 40.0f);
         if (outsideView(p.x - half, p.y - r - 24.0f, p.x + half, p.y + r + 32.0f)) continue;
         DrawCircleGradient({std::trunc(p.x), std::trunc(p.y)}, r + 13.0f, Fade(c, 0.35f), Fade(c, 0.0f));
-        DrawCircleV(p, r, c);
-        DrawCircleV({p.x + 1.0f, p.y + 1.0f}, r - 1.5f, ColorLerp(Palette::Panel, c, 0.27f));
-        DrawRing(p, r - 4.0f, r - 2.0f, 198.0f, 276.0f, 20, Fade(c, 0.74f));
+        beginQuadRun();
+        runCircle(p, r, c);
+        runCircle({p.x + 1.0f, p.y + 1.0f}, r - 1.5f, ColorLerp(Palette::Panel, c, 0.27f));
+        runRing(p, r - 4.0f, r - 2.0f, 198.0f, 276.0f, 20, Fade(c, 0.74f));
         if (planet.production == 7)
-            DrawRing(p, r + 2.0f, r + 4.0f, 0.0f, 360.0f, 48, Color{240, 192, 93, 255});
+            runRing(p, r + 2.0f, r + 4.0f, 0.0f, 360.0f, 48, Color{240, 192, 93, 255});
         const int32_t index = static_cast<int32_t>(i);
         if ((match.focusPlanet && *match.focusPlanet == index) || containsIndex(match.selection, index))
-            DrawRing(p, r + 7.0f, r + 9.0f, 0.0f, 360.0f, 80, c);
+            runRing(p, r + 7.0f, r + 9.0f, 0.0f, 360.0f, 80, c);
         const PlanetTexts texts = planetTexts(match, layout, plan, i);
-        drawLabel(texts.garrison, p.x, texts.garrisonTop, 20,
-                  texts.garrisonIsKeep ? Palette::Accent : Palette::Text, true);
-        drawLabel(texts.name, p.x, texts.nameTop, texts.nameSize, c, true);
+        runLabel(texts.garrison, p.x, texts.garrisonTop, 20,
+                 texts.garrisonIsKeep ? Palette::Accent : Palette::Text, true);
+        runLabel(texts.name, p.x, texts.nameTop, texts.nameSize, c, true);
         if (!texts.production.empty())
-            drawLabel(texts.production, p.x, texts.productionTop, texts.productionSize, c, true);
+            runLabel(texts.production, p.x, texts.productionTop, texts.productionSize, c, true);
+        endQuadRun();
     }
 }
 

@@ -114,34 +114,143 @@ void drawHazard(const Hazard& hazard, bool floating, Vector2 centre, float k) {
     rlPopMatrix();
 }
 
-void drawShip(Color colour, Color tint, float x, float y, float headingX, float headingY, float phase) {
-    rlPushMatrix();
-    rlTranslatef(x, y, 0.0f);
-    rlRotatef(std::atan2(headingY, headingX) * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+namespace {
+
+// raylib's DEG2RAD, so the slices below land on the same points as its own circles.
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Where a glyph's points go. At full size through the renderer's matrix, turned and moved by it as
+// raylib's calls would be; a small glyph is turned and moved here instead, since every matrix change
+// ends a draw call and hundreds of glyphs would otherwise cost hundreds of them.
+struct GlyphFrame {
+    bool moved = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float cosine = 1.0f;
+    float sine = 0.0f;
+};
+
+void vertexColour(Color c) {
+    rlColor4ub(c.r, c.g, c.b, c.a);
+}
+
+void vertex(const GlyphFrame& f, float x, float y) {
+    if (!f.moved) {
+        rlVertex2f(x, y);
+        return;
+    }
+    rlVertex2f(f.x + f.cosine * x - f.sine * y, f.y + f.sine * x + f.cosine * y);
+}
+
+void triangle(const GlyphFrame& f, Vector2 a, Vector2 b, Vector2 c) {
+    vertex(f, a.x, a.y);
+    vertex(f, b.x, b.y);
+    vertex(f, c.x, c.y);
+}
+
+// The slices of DrawCircleGradient (step 10) and DrawEllipse (inner equal to outer), step degrees each.
+void ellipseFan(const GlyphFrame& f, Vector2 c, float radiusX, float radiusY, Color inner, Color outer,
+                int step) {
+    for (int i = 0; i < 360; i += step) {
+        const float a0 = kDegToRad * static_cast<float>(i);
+        const float a1 = kDegToRad * static_cast<float>(i + step);
+        vertexColour(inner);
+        vertex(f, c.x, c.y);
+        vertexColour(outer);
+        vertex(f, c.x + std::cos(a1) * radiusX, c.y + std::sin(a1) * radiusY);
+        vertex(f, c.x + std::cos(a0) * radiusX, c.y + std::sin(a0) * radiusY);
+    }
+}
+
+// DrawTriangleFan's triangles.
+template <size_t N> void fan(const GlyphFrame& f, const Vector2 (&points)[N], Color colour) {
+    vertexColour(colour);
+    for (size_t i = 1; i + 1 < N; ++i)
+        triangle(f, points[0], points[i], points[i + 1]);
+}
+
+// DrawRectangle's two triangles, in the order of its quad.
+void rectangle(const GlyphFrame& f, float x, float y, float w, float h, Color colour) {
+    vertexColour(colour);
+    triangle(f, {x, y}, {x, y + h}, {x + w, y + h});
+    triangle(f, {x, y}, {x + w, y + h}, {x + w, y});
+}
+
+// DrawLineEx's strip of two triangles.
+void line(const GlyphFrame& f, Vector2 a, Vector2 b, float thick, Color colour) {
+    const Vector2 delta{b.x - a.x, b.y - a.y};
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    if (!(length > 0) || !(thick > 0)) return;
+    const float scale = thick / (2 * length);
+    const Vector2 r{-scale * delta.y, scale * delta.x};
+    const Vector2 strip[4] = {
+        {a.x - r.x, a.y - r.y}, {a.x + r.x, a.y + r.y}, {b.x - r.x, b.y - r.y}, {b.x + r.x, b.y + r.y}};
+    vertexColour(colour);
+    triangle(f, strip[2], strip[0], strip[1]);
+    triangle(f, strip[3], strip[2], strip[1]);
+}
+
+// Slice step of the flames in degrees: raylib's 10 at any zoom a player reads the glyph at. Once the
+// glyph is shrunk, the fewest slices (a whole number of degrees each) whose polygon stays within half a
+// pixel of the circle, the error raylib itself allows when it picks a circle's segments.
+int flameStep(float flame, float pixelScale) {
+    if (pixelScale >= 1.0f) return 10;
+    const float pixels = flame * pixelScale;
+    if (!(pixels > 0.5f)) return 60;
+    const float needed = kPi / std::acos(1.0f - 0.5f / pixels);
+    for (const int slices : {6, 8, 9, 10, 12, 15, 18, 20, 24, 30}) {
+        if (static_cast<float>(slices) >= needed) return 360 / slices;
+    }
+    return 10;
+}
+
+} // namespace
+
+void drawShip(Color colour, Color tint, float x, float y, float headingX, float headingY, float phase,
+              float pixelScale) {
+    const float angle = std::atan2(headingY, headingX);
+    GlyphFrame f;
+    if (pixelScale < 1.0f) {
+        f = {true, x, y, std::cos(angle), std::sin(angle)};
+    } else {
+        rlPushMatrix();
+        rlTranslatef(x, y, 0.0f);
+        rlRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+    }
     const Color c = ColorTint(colour, tint);
     const Color light = ColorTint(EffectColour::HullLight, tint);
     const Color dark = ColorTint(EffectColour::HullDark, tint);
     const float ta = static_cast<float>(tint.a) / 255.0f;
     const float flame = std::sin(phase) * 1.8f + 8.5f;
+    const int step = flameStep(flame, pixelScale);
+    // The triangles of raylib's shape calls in their order, as one untextured run: its quad-mode shapes
+    // switch the texture on and off around each one, and each switch ends a draw call.
+    rlBegin(RL_TRIANGLES);
     for (int k = -1; k <= 1; k += 2) {
         const float fy = 6.0f * static_cast<float>(k);
-        DrawCircleGradient({-12.0f, fy}, flame, Fade(c, clamp01(0.65f * ta)), Fade(c, 0.0f));
-        DrawEllipse(-13, 6 * k, flame, 2.5f, Fade(c, 0.72f * ta));
-        DrawEllipse(-12, 6 * k, 0.6f * flame, 1.2f, ColorTint(Color{245, 245, 245, 255}, tint));
+        ellipseFan(f, {-12.0f, fy}, flame, flame, Fade(c, clamp01(0.65f * ta)), Fade(c, 0.0f), step);
+        const Color outer = Fade(c, 0.72f * ta);
+        ellipseFan(f, {-13.0f, fy}, flame, 2.5f, outer, outer, step);
+        const Color core = ColorTint(Color{245, 245, 245, 255}, tint);
+        ellipseFan(f, {-12.0f, fy}, 0.6f * flame, 1.2f, core, core, step);
     }
     const Vector2 wings[] = {{8, 0}, {-6, -9}, {-12, -9}, {-8, 0}, {-12, 9}, {-6, 9}};
-    DrawTriangleFan(wings, 6, ColorLerp(dark, c, 0.48f));
-    for (const int by : {-7, 5}) {
-        DrawRectangle(-11, by, 11, 3, light);
-        DrawRectangle(-9, by, 3, 3, c);
+    fan(f, wings, ColorLerp(dark, c, 0.48f));
+    for (const float by : {-7.0f, 5.0f}) {
+        rectangle(f, -11.0f, by, 11.0f, 3.0f, light);
+        rectangle(f, -9.0f, by, 3.0f, 3.0f, c);
     }
     const Vector2 body[] = {{17, 0}, {7, -3.5f}, {-5, -4}, {-11, -2}, {-11, 2}, {-5, 4}, {7, 3.5f}};
-    DrawTriangleFan(body, 7, light);
-    DrawTriangle({17, 0}, {-10, 0}, {-5, 4}, ColorLerp(dark, c, 0.38f));
-    DrawTriangle({9, 0}, {2, -2.3f}, {-1, 0}, c);
-    DrawTriangle({9, 0}, {-1, 0}, {2, 2}, dark);
-    DrawLineEx({-8, 0}, {-3, 0}, 1.6f, c);
-    rlPopMatrix();
+    fan(f, body, light);
+    vertexColour(ColorLerp(dark, c, 0.38f));
+    triangle(f, {17, 0}, {-10, 0}, {-5, 4});
+    vertexColour(c);
+    triangle(f, {9, 0}, {2, -2.3f}, {-1, 0});
+    vertexColour(dark);
+    triangle(f, {9, 0}, {-1, 0}, {2, 2});
+    line(f, {-8, 0}, {-3, 0}, 1.6f, c);
+    rlEnd();
+    if (!f.moved) rlPopMatrix();
 }
 
 void drawShockRing(uint32_t seed, Vector2 centre, float age, float size) {

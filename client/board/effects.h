@@ -47,7 +47,9 @@ ImpactLabel impactLabel(const ShownImpact& shown);
 std::optional<size_t> latestImpactAt(const std::vector<ShownImpact>& shown, uint64_t planet);
 
 void drawHazard(const Hazard& hazard, bool floating, Vector2 centre, float k);
-void drawShip(Color colour, Color tint, float x, float y, float headingX, float headingY, float phase);
+// pixelScale: window pixels per glyph unit; below 1 the flames may take coarser polygons.
+void drawShip(Color colour, Color tint, float x, float y, float headingX, float headingY, float phase,
+              float pixelScale = 1.0f);
 void drawImpactLabels(const Match& match, const ScreenLayout& layout);
 void drawImpactEffect(const ShownImpact& shown, Color attacker, Color defender, Vector2 target, float radius,
                       Vector2 direction);

@@ -2,6 +2,7 @@
 #include "client/screens/widgets.h"
 
 #include "client/screens/palette.h"
+#include "client/screens/quad_run.h"
 #include "client/screens/text_measure.h"
 
 #include <algorithm>
@@ -104,10 +105,13 @@ void drawSlider(Color colour, bool active, float leftX, float rightX, float y, d
 
 void drawStarfield(int top, int bottom) {
     DrawRectangleGradientV(0, top, 960, bottom - top, Palette::StarfieldTop, Palette::Background);
+    beginQuadRun();
     for (int i = 0; i < kStarCount; ++i) {
         const Star star = starAt(i, top, bottom);
-        DrawCircle(star.x, star.y, star.radius, Fade(Palette::Star, star.alpha));
+        runCircle({static_cast<float>(star.x), static_cast<float>(star.y)}, star.radius,
+                  Fade(Palette::Star, star.alpha));
     }
+    endQuadRun();
 }
 
 } // namespace qv

@@ -67,3 +67,11 @@ if(TARGET boardshot)
     set_tests_properties(window_boardshot PROPERTIES LABELS client TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endif()
+
+# Batched board drawing against raylib's own calls, pixel for pixel, in a window (skipped without a display).
+if(TARGET qv_client)
+  add_executable(client_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/client/window/draw_runs_test.cpp)
+  target_link_libraries(client_window_tests PRIVATE qv_client GTest::gtest)
+  add_test(NAME client_window_tests COMMAND client_window_tests)
+  set_tests_properties(client_window_tests PROPERTIES LABELS client TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()
