@@ -289,6 +289,40 @@ TEST(PolicyFeaturesTest, FastFormMatchesThePlainLoopsToTheBit) {
         }
 }
 
+// The game's call against the two rounds in plain loops, on boards of changing sizes one after the other (the
+// fast form keeps its tables between calls).
+TEST(PolicyLaunchTest, GameCallLaunchesWhatThePlainLoopsLaunch) {
+    const std::span<const float> weights(policyWeights, kPolicyWeightCount);
+    for (uint32_t seed = 0; seed < 24; ++seed) {
+        const size_t n = std::vector<size_t>{60, 3, 17, 1, 44, 8}[seed % 6];
+        const Board board = strangeBoard(n, seed);
+        for (int32_t seat : {1, 2}) {
+            Board fast = board, plain = board;
+            runPolicyAi(fast, seat);
+            const std::vector<int32_t> travel = travelMatrix(plain);
+            Tables t;
+            t.d = 4 * n + 1;
+            t.amounts.resize(n * t.d);
+            t.masks.resize(n * t.d);
+            t.features.resize(n * n * kPolicyFeatures);
+            t.probabilities.resize(n * t.d);
+            std::mt19937 draws(policySeed(plain, seat));
+            for (int round = 0; round < 2; ++round) {
+                policyFeaturesPlain(plain, seat, travel, t.amounts, n, t.features, t.masks);
+                policyForwardPlain(weights, t.features, t.masks, n, t.probabilities);
+                for (size_t h = 0; h < n; ++h) {
+                    const double u = static_cast<double>(draws()) * 0x1p-32;
+                    const size_t j =
+                        pickPolicyAction(std::span<const float>(t.probabilities).subspan(h * t.d, t.d), u);
+                    if (j != 0) launchFleet(plain, seat, h, (j - 1) / 4, t.amounts[h * t.d + j]);
+                }
+            }
+            EXPECT_EQ(fast.fleets, plain.fleets) << n << " " << seed << " " << seat;
+            EXPECT_EQ(fast.planets, plain.planets) << n << " " << seed << " " << seat;
+        }
+    }
+}
+
 TEST(PolicySamplingTest, WalksNonZeroActionsAndFallsBackToTheLastOne) {
     struct Case {
         std::vector<float> row;
