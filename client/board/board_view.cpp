@@ -156,14 +156,14 @@ bool labelOutsideView(const FleetLabel& label) {
 
 void drawLabelBoxes(const std::vector<FleetLabel>& labels, size_t first, size_t end, Color tint) {
     end = std::min(end, labels.size());
+    beginQuadRun();
     for (size_t i = first; i < end; ++i) {
         const FleetLabel& label = labels[i];
         if (labelOutsideView(label)) continue;
-        DrawLineEx(label.anchor, nearestOnRect(label.anchor, label.rect), 1.0f,
-                   ColorTint(Fade(label.colour, 0.55f), tint));
+        runLine(label.anchor, nearestOnRect(label.anchor, label.rect), 1.0f,
+                ColorTint(Fade(label.colour, 0.55f), tint));
     }
     char text[32];
-    beginQuadRun();
     for (size_t i = first; i < end; ++i) {
         const FleetLabel& label = labels[i];
         if (labelOutsideView(label)) continue;
@@ -179,6 +179,7 @@ void drawLabelBoxes(const std::vector<FleetLabel>& labels, size_t first, size_t 
 
 void drawPlanets(const Match& match, const ScreenLayout& layout, const std::optional<SendPlan>& plan) {
     const std::vector<Planet>& planets = match.board.planets;
+    beginQuadRun();
     for (size_t i = 0; i < planets.size(); ++i) {
         const Planet& planet = planets[i];
         const Vector2 p = planetToBoard(layout, planet);
@@ -187,8 +188,7 @@ void drawPlanets(const Match& match, const ScreenLayout& layout, const std::opti
         // The glow and rings reach r + 13, the production 20 above the disc, the name 9 + 19 below it.
         const float half = std::max(r + 13.0f, measureText(planet.name, 19.0f) / 2.0f + 40.0f);
         if (outsideView(p.x - half, p.y - r - 24.0f, p.x + half, p.y + r + 32.0f)) continue;
-        DrawCircleGradient({std::trunc(p.x), std::trunc(p.y)}, r + 13.0f, Fade(c, 0.35f), Fade(c, 0.0f));
-        beginQuadRun();
+        runCircleGradient({std::trunc(p.x), std::trunc(p.y)}, r + 13.0f, Fade(c, 0.35f), Fade(c, 0.0f));
         runCircle(p, r, c);
         runCircle({p.x + 1.0f, p.y + 1.0f}, r - 1.5f, ColorLerp(Palette::Panel, c, 0.27f));
         runRing(p, r - 4.0f, r - 2.0f, 198.0f, 276.0f, 20, Fade(c, 0.74f));
@@ -203,8 +203,8 @@ void drawPlanets(const Match& match, const ScreenLayout& layout, const std::opti
         runLabel(texts.name, p.x, texts.nameTop, texts.nameSize, c, true);
         if (!texts.production.empty())
             runLabel(texts.production, p.x, texts.productionTop, texts.productionSize, c, true);
-        endQuadRun();
     }
+    endQuadRun();
 }
 
 } // namespace qv

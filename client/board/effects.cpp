@@ -2,6 +2,7 @@
 #include "client/board/effects.h"
 
 #include "client/screens/palette.h"
+#include "client/screens/quad_run.h"
 #include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
 
@@ -85,8 +86,10 @@ void drawHazard(const Hazard& hazard, bool floating, Vector2 centre, float k) {
     rlTranslatef(centre.x, centre.y, 0.0f);
     rlScalef(1.0f, floating ? 1.04f : 1.0f, 1.0f);
     const Vector2 o{0.0f, 0.0f};
-    DrawCircleV(o, r, Fade(base, 0.09f));
-    DrawRing(o, std::max(r - 1.0f, 0.0f), r, 0.0f, 360.0f, 64, Fade(base, 0.62f));
+    beginQuadRun();
+    runCircle(o, r, Fade(base, 0.09f));
+    runRing(o, std::max(r - 1.0f, 0.0f), r, 0.0f, 360.0f, 64, Fade(base, 0.62f));
+    endQuadRun();
     if (vortex) {
         const float c = std::min(std::max(static_cast<float>(hazard.coreRadius) * k, 2.0f), r);
         const float m = std::min(c * 2.4f, r);

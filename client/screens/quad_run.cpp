@@ -50,6 +50,17 @@ int segmentsFor(float radius, float startAngle, float endAngle, int segments) {
     return segments <= 0 ? minSegments : segments;
 }
 
+// A triangle as DrawTriangle's quad, its last corner twice; colours given per corner.
+void triangleQuad(const ShapeTexels& t, Vector2 a, Color ca, Vector2 b, Color cb, Vector2 c, Color cc) {
+    rlColor4ub(ca.r, ca.g, ca.b, ca.a);
+    texVertex(t.left, t.top, a);
+    rlColor4ub(cb.r, cb.g, cb.b, cb.a);
+    texVertex(t.left, t.bottom, b);
+    rlColor4ub(cc.r, cc.g, cc.b, cc.a);
+    texVertex(t.right, t.bottom, c);
+    texVertex(t.right, t.top, c);
+}
+
 // DrawCircleSector's quads, two slices each.
 void sector(Vector2 centre, float radius, float startAngle, float endAngle, int segments, Color colour) {
     if (startAngle == endAngle) return;
@@ -207,6 +218,40 @@ void runRing(Vector2 centre, float innerRadius, float outerRadius, float startAn
         texVertex(t.right, t.bottom, onCircle(centre, angle + step, outerRadius));
         angle += step;
     }
+}
+
+void runCircleGradient(Vector2 centre, float radius, Color inner, Color outer) {
+    if (!running) {
+        DrawCircleGradient(centre, radius, inner, outer);
+        return;
+    }
+    const ShapeTexels t = shapeTexels();
+    for (int i = 0; i < 360; i += 10) {
+        const Vector2 a{centre.x + std::cos(kDegToRad * static_cast<float>(i + 10)) * radius,
+                        centre.y + std::sin(kDegToRad * static_cast<float>(i + 10)) * radius};
+        const Vector2 b{centre.x + std::cos(kDegToRad * static_cast<float>(i)) * radius,
+                        centre.y + std::sin(kDegToRad * static_cast<float>(i)) * radius};
+        triangleQuad(t, centre, inner, a, outer, b, outer);
+    }
+}
+
+void runLine(Vector2 start, Vector2 end, float thickness, Color colour) {
+    if (!running) {
+        DrawLineEx(start, end, thickness, colour);
+        return;
+    }
+    const Vector2 delta{end.x - start.x, end.y - start.y};
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    if (!(length > 0) || !(thickness > 0)) return;
+    const float scale = thickness / (2 * length);
+    const Vector2 r{-scale * delta.y, scale * delta.x};
+    const Vector2 p0{start.x - r.x, start.y - r.y};
+    const Vector2 p1{start.x + r.x, start.y + r.y};
+    const Vector2 p2{end.x - r.x, end.y - r.y};
+    const Vector2 p3{end.x + r.x, end.y + r.y};
+    const ShapeTexels t = shapeTexels();
+    triangleQuad(t, p2, colour, p0, colour, p1, colour);
+    triangleQuad(t, p3, colour, p2, colour, p1, colour);
 }
 
 void runLabel(std::string_view label, float x, float y, int size, Color colour, bool centred) {

@@ -126,7 +126,7 @@ const RingCase kRings[] = {
     {{700.0f, 110.0f}, 6.0f, 9.0f, 45.0f, 45.0f, 12},     // empty
 };
 
-TEST(QuadRun, DiscsAndRingsMatchRaylibCalls) {
+TEST(QuadRun, ShapesMatchRaylibCalls) {
     const float radii[] = {0.8f, 1.4f, 16.0f, 22.5f, 0.0f, -3.0f};
     for (const float scale : {1.0f, 0.43f}) {
         SCOPED_TRACE(scale);
@@ -138,6 +138,14 @@ TEST(QuadRun, DiscsAndRingsMatchRaylibCalls) {
                 for (const RingCase& r : kRings)
                     DrawRing(r.centre, r.inner, r.outer, r.start, r.end, r.segments,
                              Color{95, 224, 210, 190});
+                for (int i = 0; i < 6; ++i) {
+                    const Vector2 c{60.0f + 70.0f * static_cast<float>(i), 380.2f};
+                    DrawCircleGradient({c.x, c.y + 60.0f}, 9.0f + static_cast<float>(i),
+                                       Color{240, 108, 96, 90}, Color{240, 108, 96, 0});
+                    DrawLineEx({c.x - 20.0f, c.y + 100.0f},
+                               {c.x + 17.0f, c.y + 100.0f + 9.0f * static_cast<float>(i - 2)},
+                               0.5f + static_cast<float>(i), Color{255, 255, 255, 140});
+                }
             });
         });
         const auto run = framePixels([&] {
@@ -148,6 +156,14 @@ TEST(QuadRun, DiscsAndRingsMatchRaylibCalls) {
                               Color{240, 192, 93, 200});
                 for (const RingCase& r : kRings)
                     runRing(r.centre, r.inner, r.outer, r.start, r.end, r.segments, Color{95, 224, 210, 190});
+                for (int i = 0; i < 6; ++i) {
+                    const Vector2 c{60.0f + 70.0f * static_cast<float>(i), 380.2f};
+                    runCircleGradient({c.x, c.y + 60.0f}, 9.0f + static_cast<float>(i),
+                                      Color{240, 108, 96, 90}, Color{240, 108, 96, 0});
+                    runLine({c.x - 20.0f, c.y + 100.0f},
+                            {c.x + 17.0f, c.y + 100.0f + 9.0f * static_cast<float>(i - 2)},
+                            0.5f + static_cast<float>(i), Color{255, 255, 255, 140});
+                }
                 endQuadRun();
             });
         });
