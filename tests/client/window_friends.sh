@@ -12,50 +12,6 @@ out=$3
 name="window friends"
 here=$(dirname "$0")
 source "$here/window_pair.sh"
-start_game() { # label, display
-    mkdir -p "$work/$1"
-    DISPLAY=$2 QUORVANE_LOCAL_WORKSHOP=1 QUORVANE_WORKSHOP_PILOT=$3 LOCALAPPDATA=$work/$1 HOME=$work/$1 \
-        XDG_DATA_HOME=$work/$1/data "$game" >"$work/$1/game.log" 2>&1 &
-}
-window_of() { # display
-    DISPLAY=$1 timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1
-}
-start_game host "$host_display" creator
-host_pid=$!
-start_game guest "$guest_display" guest
-guest_pid=$!
-host_wid=$(window_of "$host_display")
-guest_wid=$(window_of "$guest_display")
-[ -n "$host_wid" ] && [ -n "$guest_wid" ] || fail "the two game windows did not both appear"
-
-# Both screens are 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
-click() { # display, canvas x, canvas y
-    DISPLAY=$1 xdotool mousemove --sync "$(sx "$2")" "$(sx "$3")" click 1
-    sleep 0.4
-}
-shot() { # display, file
-    DISPLAY=$1 import -window root "$out/$2.png" || fail "no screenshot $2"
-}
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
-accent="95 224 210"
-# Waits until the canvas point shows the colour, taking a screenshot each time.
-shot_until() { # display, file, canvas x, canvas y, colour, what
-    for _ in $(seq 50); do
-        shot "$1" "$2"
-        [ "$(colour_at "$2" "$3" "$4")" = "$5" ] && return 0
-        sleep 0.2
-    done
-    fail "$6: the point ($3, $4) of $2.png is $(colour_at "$2" "$3" "$4"), not $5"
-}
-for display in "$host_display" "$guest_display"; do
-    DISPLAY=$display xdotool mousemove 2 2
-done
-DISPLAY=$host_display xdotool windowfocus --sync "$host_wid"
-DISPLAY=$guest_display xdotool windowfocus --sync "$guest_wid"
-# The title menu's selected "Custom Game" button shows once the first frame fills the screen.
-shot_until "$host_display" host-title 330 160 "$accent" "host title menu"
-shot_until "$guest_display" guest-title 330 160 "$accent" "guest title menu"
 # Waits until a patch of the accent colour shows between two canvas rows.
 find_until() { # display, file, canvas y from, canvas y to, what
     local count
@@ -81,18 +37,23 @@ await_social() { # label, pattern, what
     done
     fail "$3"
 }
+# Presses each character of the text on a Friends keypad: keys in rows 53 units apart from y 180, each
+# 48 high, the given number to a row.
+type_on_keypad() { # display, text, keys in order, left, column step, key width, keys per row
+    local i k
+    for ((i = 0; i < ${#2}; i++)); do
+        k=${3%%"${2:i:1}"*}
+        k=${#k}
+        click "$1" $(($4 + $5 * (k % $7) + $6 / 2)) $((180 + 53 * (k / $7) + 24))
+    done
+}
 # The creator's Pilot view: the game makes its pilot key when the view first asks the server, and shows
 # the code the server gave.
 click "$host_display" 912 36 # the pilot corner button
 find_until "$host_display" host-pilot 245 270 "the creator's friend code"
 # A pilot is found by code only once she has a name: the creator chooses one on the name keypad.
 click "$host_display" 681 143 # "Edit name"
-letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_
-for letter in V E G A; do
-    k=${letters%%"$letter"*}
-    k=${#k}
-    click "$host_display" $((195 + 57 * (k % 10) + 26)) $((180 + 53 * (k / 10) + 24))
-done
+type_on_keypad "$host_display" VEGA ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_ 195 57 52 10
 shot "$host_display" host-choose-name
 click "$host_display" 690 437 # "Save name"
 await_social host '^PILOT [0-9]* VEGA$' "the creator's name never reached the server"
@@ -105,13 +66,7 @@ shot "$guest_display" guest-friends
 click "$guest_display" 263 118 # "Add friend"
 shot "$guest_display" guest-add-friend
 click "$guest_display" 633 294 # "Enter friend code"
-keys=1234567890
-for ((i = 0; i < 8; i++)); do
-    digit=${code:i:1}
-    k=${keys%%"$digit"*}
-    k=${#k}
-    click "$guest_display" $((290 + 76 * (k % 5) + 35)) $((180 + 53 * (k / 5) + 24))
-done
+type_on_keypad "$guest_display" "$code" 1234567890 290 76 71 5
 shot "$guest_display" guest-enter-code
 click "$guest_display" 690 437 # "Continue"
 # "Send request" once the server named the inviter.

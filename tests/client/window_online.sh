@@ -38,50 +38,6 @@ room_until() { # extended regex, what
     return 1
 }
 
-start_game() { # label, display
-    mkdir -p "$work/$1"
-    DISPLAY=$2 QUORVANE_LOCAL_WORKSHOP=1 QUORVANE_WORKSHOP_PILOT=$3 LOCALAPPDATA=$work/$1 HOME=$work/$1 \
-        XDG_DATA_HOME=$work/$1/data "$game" >"$work/$1/game.log" 2>&1 &
-}
-window_of() { # display
-    DISPLAY=$1 timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1
-}
-start_game host "$host_display" creator
-host_pid=$!
-start_game guest "$guest_display" guest
-guest_pid=$!
-host_wid=$(window_of "$host_display")
-guest_wid=$(window_of "$guest_display")
-[ -n "$host_wid" ] && [ -n "$guest_wid" ] || fail "the two game windows did not both appear"
-
-# Both screens are 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
-click() { # display, canvas x, canvas y
-    DISPLAY=$1 xdotool mousemove --sync "$(sx "$2")" "$(sx "$3")" click 1
-    sleep 0.4
-}
-shot() { # display, file
-    DISPLAY=$1 import -window root "$out/$2.png" || fail "no screenshot $2"
-}
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
-accent="95 224 210"
-# Waits until the canvas point shows the colour, taking a screenshot each time.
-shot_until() { # display, file, canvas x, canvas y, colour, what
-    for _ in $(seq 50); do
-        shot "$1" "$2"
-        [ "$(colour_at "$2" "$3" "$4")" = "$5" ] && return 0
-        sleep 0.2
-    done
-    fail "$6: the point ($3, $4) of $2.png is $(colour_at "$2" "$3" "$4"), not $5"
-}
-for display in "$host_display" "$guest_display"; do
-    DISPLAY=$display xdotool mousemove 2 2
-done
-DISPLAY=$host_display xdotool windowfocus --sync "$host_wid"
-DISPLAY=$guest_display xdotool windowfocus --sync "$guest_wid"
-# The title menu's selected "Custom Game" button shows once the first frame fills the screen.
-shot_until "$host_display" host-title 330 160 "$accent" "host title menu"
-shot_until "$guest_display" guest-title 330 160 "$accent" "guest title menu"
 
 # The host: "Online", "Create private room", then the setup page's "Create room".
 click "$host_display" 480 293
