@@ -9,7 +9,6 @@ out=$2
 name="window campaign"
 here=$(dirname "$0")
 source "$here/window_lib.sh"
-pixels() { python3 "$here/window_pixels.py" "$@"; }
 
 work_folder
 start_display
@@ -24,8 +23,7 @@ find_window
 xdotool windowfocus --sync "$wid"
 wait_full_screen
 
-# The screen is 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
+# Slower presses, and screenshots with the pointer parked so that nothing is hovered.
 click_canvas() {
     xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
     sleep 0.5
@@ -35,8 +33,6 @@ shot() {
     sleep 0.6
     import -window root "$out/$1.png" || fail "no screenshot $1"
 }
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
-accent="95 224 210"
 panel="16 30 47"
 
 click_canvas 480 235 # "Campaign"

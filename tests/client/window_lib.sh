@@ -1,5 +1,6 @@
 # Shared steps of the window scripts, sourced after `set -uo pipefail`: a private X server, the game's
-# window, and a clean end by Escape. The caller sets `out` and a `name` for its messages.
+# window, presses and screenshots in canvas units, and a clean end by Escape. The caller sets `out` and a
+# `name` for its messages.
 
 # A fresh run folder under $out, kept for looking at after a failure.
 work_folder() {
@@ -67,3 +68,14 @@ end_with_escape() {
     game_pid=
     [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc"
 }
+
+pixels() { python3 "$(dirname "${BASH_SOURCE[0]}")/window_pixels.py" "$@"; }
+# The screen is 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
+sx() { echo $(($1 * 4 / 3)); }
+click_canvas() {
+    xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
+    sleep 0.4
+}
+shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
+colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
+accent="95 224 210"

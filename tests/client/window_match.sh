@@ -11,7 +11,6 @@ out=$2
 name="window match"
 here=$(dirname "$0")
 source "$here/window_lib.sh"
-pixels() { python3 "$here/window_pixels.py" "$@"; }
 
 work_folder
 start_display
@@ -21,18 +20,10 @@ find_window
 wait_full_screen
 xdotool windowfocus --sync "$wid"
 
-# The screen is 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
-click_canvas() {
-    xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
-    sleep 0.4
-}
 click_screen() {
     xdotool mousemove --sync "$1" "$2" click 1
     sleep 0.4
 }
-shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
 
 # From the title menu through "Custom Game" to a new match of the given kind ("Real time" or "Turn
 # based" on the setup page), then one of the player's planets and a neutral one clicked: ships leave.

@@ -4,7 +4,6 @@
 # two games in local-workshop mode showing their title menus (host_pid, guest_pid), the press and
 # screenshot helpers, and the clean-up of everything started.
 source "$here/window_lib.sh"
-pixels() { python3 "$here/window_pixels.py" "$@"; }
 
 work_folder
 server_pid=
@@ -75,8 +74,7 @@ host_wid=$(window_of "$host_display")
 guest_wid=$(window_of "$guest_display")
 [ -n "$host_wid" ] && [ -n "$guest_wid" ] || fail "the two game windows did not both appear"
 
-# Both screens are 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
+# The presses and screenshots of one of the two displays.
 click() { # display, canvas x, canvas y
     DISPLAY=$1 xdotool mousemove --sync "$(sx "$2")" "$(sx "$3")" click 1
     sleep 0.4
@@ -84,8 +82,6 @@ click() { # display, canvas x, canvas y
 shot() { # display, file
     DISPLAY=$1 import -window root "$out/$2.png" || fail "no screenshot $2"
 }
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
-accent="95 224 210"
 # Waits until the canvas point shows the colour, taking a screenshot each time.
 shot_until() { # display, file, canvas x, canvas y, colour, what
     for _ in $(seq 50); do

@@ -9,7 +9,6 @@ out=$2
 name="window replay"
 here=$(dirname "$0")
 source "$here/window_lib.sh"
-pixels() { python3 "$here/window_pixels.py" "$@"; }
 
 # Our planet with 200 ships beside the rival's only planet with one: half of them sent take it at once.
 map='QA1.0.0.Quick.Sol,400,250,1,200,5.Lyra,480,400,0,1,1.Antares,560,250,2,1,1'
@@ -25,15 +24,6 @@ find_window
 wait_full_screen
 xdotool windowfocus --sync "$wid"
 
-# 1280x720: the canvas at 4/3 with no letterbox bars.
-sx() { echo $(($1 * 4 / 3)); }
-click_canvas() {
-    xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
-    sleep 0.4
-}
-shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
-colour_at() { pixels pixel "$out/$1.png" "$(sx "$2")" "$(sx "$3")"; }
-accent="95 224 210"
 # Waits up to ten seconds (or the given number of fifths) for a colour at a canvas point; the last shot
 # stays under the given name.
 await_colour() {
