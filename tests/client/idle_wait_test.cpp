@@ -10,18 +10,11 @@ namespace qv {
 namespace {
 
 using fixtures::noTransport;
+using fixtures::planet;
 using fixtures::zeroClock;
 
 std::vector<Planet> planets() {
-    Planet a;
-    a.name = "A";
-    a.owner = 1;
-    a.garrison = 5;
-    Planet b = a;
-    b.name = "B";
-    b.x = 500;
-    b.owner = 2;
-    return {a, b};
+    return {planet(0, 0, 1, 1, 5), planet(500, 0, 2, 1, 5)};
 }
 
 TEST(IdleWait, RulesInOrder) {

@@ -11,20 +11,11 @@ namespace qv {
 namespace {
 
 using fixtures::noTransport;
+using fixtures::planet;
 using fixtures::zeroClock;
 
 std::vector<Planet> twoPlanets() {
-    Planet a;
-    a.name = "A";
-    a.x = 0;
-    a.y = 0;
-    a.owner = 1;
-    a.garrison = 30;
-    Planet b = a;
-    b.name = "B";
-    b.x = 700;
-    b.owner = 2;
-    return {a, b};
+    return {planet(0, 0, 1, 1, 30), planet(700, 0, 2, 1, 30)};
 }
 
 Match playing(int32_t mode) {

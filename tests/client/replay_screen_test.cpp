@@ -13,24 +13,11 @@ namespace qv {
 namespace {
 
 using fixtures::noTransport;
+using fixtures::planet;
 using fixtures::zeroClock;
 
 std::vector<Planet> planets() {
-    Planet a;
-    a.name = "Sol";
-    a.owner = 1;
-    a.garrison = 40;
-    Planet b = a;
-    b.name = "Lyra";
-    b.x = 420;
-    b.owner = 2;
-    b.garrison = 10;
-    Planet c = a;
-    c.name = "Vega";
-    c.y = 300;
-    c.owner = 0;
-    c.garrison = 3;
-    return {a, b, c};
+    return {planet(0, 0, 1, 1, 40), planet(420, 0, 2, 1, 10), planet(0, 300, 0, 1, 3)};
 }
 
 // A real-time match played for a while with a few launches, so its recorder has frames and impacts.
