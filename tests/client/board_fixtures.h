@@ -1,7 +1,10 @@
-// Small boards for the board drawing's logic tests, and a text measure that needs no window.
+// Small boards for the client's logic tests, stubs for the room session, and the measures and
+// rectangle helpers that let screens be tested without a window.
 #pragma once
 
 #include "core/model/match.h"
+
+#include <raylib.h>
 
 #include <string>
 #include <string_view>
@@ -22,6 +25,14 @@ inline int64_t zeroClock() {
 // Half the font size per character.
 inline float halfSizeMeasure(std::string_view text, float size) {
     return static_cast<float>(text.size()) * size * 0.5f;
+}
+
+inline Vector2 centreOf(Rectangle r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+inline bool sameColour(Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 inline Planet planet(int32_t x, int32_t y, int32_t owner, int32_t production = 1, int32_t garrison = 10) {

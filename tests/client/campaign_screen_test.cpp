@@ -8,6 +8,7 @@
 #include "core/model/match.h"
 #include "services/rooms/session.h"
 #include "services/storage/campaignfiles.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,10 @@ using namespace qv;
 namespace c = qv::campaign_rects;
 namespace rr = qv::records_rects;
 
-Vector2 centreOf(Rectangle rect) {
-    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-}
+using fixtures::centreOf;
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
-std::string noRoom(const std::string&) {
-    return "";
-}
-int64_t zeroClock() {
-    return 0;
-}
 // Board and records requests that never complete.
 PollFunction neverReplies(const std::string&) {
     return [] { return std::optional<std::string>(); };
@@ -160,7 +155,7 @@ TEST_F(CampaignFixture, ClearingALevelKeepsTheOtherMarksOfItsEntry) {
 }
 
 TEST_F(CampaignFixture, AWonLevelIsRecordedOnceAndOnlyOffline) {
-    RoomSession room(noRoom, zeroClock);
+    RoomSession room(noTransport, zeroClock);
     finish(1, 2, 1, true);
     room.screen = OnlineScreen::Menu;
     recordCampaignResult(match, room, *ui);
@@ -179,7 +174,7 @@ TEST_F(CampaignFixture, AWonLevelIsRecordedOnceAndOnlyOffline) {
 
 // The result screen works with the finished match's difficulty and universe, not the ones on screen.
 TEST_F(CampaignFixture, ResultScreenFollowsTheFinishedMatch) {
-    RoomSession room(noRoom, zeroClock);
+    RoomSession room(noTransport, zeroClock);
     selectCampaign(*ui, 0, 3);
     markCleared(1, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     finish(1, 10, 2, true);

@@ -14,7 +14,9 @@
 namespace qv {
 namespace {
 
+using fixtures::halfSizeMeasure;
 using fixtures::noTransport;
+using fixtures::sameColour;
 using fixtures::zeroClock;
 
 Match playing(int32_t mode, int32_t rivals = 1) {
@@ -38,14 +40,6 @@ void enterRoom(RoomSession& room, bool live) {
     room.roomCode = "123456";
     room.active = 3;
     room.actedCount = 1;
-}
-
-bool sameColour(Color a, Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-float fakeMeasure(std::string_view text, float size) {
-    return static_cast<float>(text.size()) * size * 0.5f;
 }
 
 TEST(HudModel, ClockCountsTurnsFromOneAndRealTimeInMinutesAndSeconds) {
@@ -323,7 +317,7 @@ class SendPanelTest : public testing::TempDataRoot {
   protected:
     void SetUp() override {
         TempDataRoot::SetUp();
-        previous = setTextMeasurer(fakeMeasure);
+        previous = setTextMeasurer(halfSizeMeasure);
     }
     void TearDown() override {
         setTextMeasurer(previous);

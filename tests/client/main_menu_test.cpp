@@ -7,6 +7,7 @@
 #include "core/model/match.h"
 #include "services/rooms/session.h"
 #include "services/storage/settings.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ namespace {
 using qv::ActiveScreen;
 using qv::MatchPhase;
 
-Vector2 centreOf(Rectangle r) {
-    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-}
+using qv::fixtures::centreOf;
+using qv::fixtures::noTransport;
+using qv::fixtures::zeroClock;
 
 std::vector<std::string>& sentLines() {
     static std::vector<std::string> lines;
@@ -34,13 +35,6 @@ std::vector<std::string>& sentLines() {
 qv::PollFunction recordRequest(const std::string& line) {
     sentLines().push_back(line);
     return [] { return std::optional<std::string>(); };
-}
-
-std::string noRoom(const std::string&) {
-    return "";
-}
-int64_t zeroClock() {
-    return 0;
 }
 
 std::vector<std::string>& openedUrls() {
@@ -90,7 +84,7 @@ class MenusTest : public qv::testing::TempDataRoot {
     }
 
     qv::Match match = qv::makeGeneratedMatch(1, 7, 1, 0, 50, 1);
-    qv::RoomSession room{noRoom, zeroClock};
+    qv::RoomSession room{noTransport, zeroClock};
     std::unique_ptr<qv::GameScreenState> screen;
     qv::UrlOpener previousOpener = nullptr;
 };
@@ -123,7 +117,7 @@ TEST_F(MenusTest, TitleMenuPresses) {
         SCOPED_TRACE(c.name);
         qv::Match m = qv::makeGeneratedMatch(1, 7, 1, 0, 50, 1);
         m.resumable = c.resumable;
-        qv::RoomSession r{noRoom, zeroClock};
+        qv::RoomSession r{noTransport, zeroClock};
         qv::GameScreenState s;
         qv::clickMainMenu(m, r, s, c.point);
         EXPECT_EQ(m.phase, c.phase);
@@ -358,7 +352,7 @@ TEST_F(MenusTest, ActiveScreenInOrder) {
         if (c.won) m.board.winner = 1;
         if (c.impactShown) m.shownImpacts.push_back({});
         if (c.campaignLevel) m.campaignLevel = std::make_pair(1, 2);
-        qv::RoomSession r{noRoom, zeroClock};
+        qv::RoomSession r{noTransport, zeroClock};
         r.screen = c.roomScreen;
         qv::GameScreenState s;
         s.myMaps.open = c.myMaps;

@@ -3,6 +3,7 @@
 #include "client/app/game_screen.h"
 #include "client/app/menu_frame.h"
 #include "services/rooms/session.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,14 @@
 
 namespace {
 
-std::string noRoom(const std::string&) {
-    return "";
-}
-int64_t zeroClock() {
-    return 0;
-}
+using qv::fixtures::noTransport;
+using qv::fixtures::zeroClock;
 
 class MenuFrameTest : public qv::testing::TempDataRoot {};
 
 TEST_F(MenuFrameTest, AnythingDrawnChangesTheKey) {
     qv::Match match = qv::makeGeneratedMatch(1, 7, 1, 0, 50, 1);
-    qv::RoomSession room{noRoom, zeroClock};
+    qv::RoomSession room{noTransport, zeroClock};
     qv::GameScreenState screen;
     const Vector2 hover{100.0f, 100.0f};
     const std::optional<qv::MenuFrameKey> idle = qv::menuFrameKey(match, room, screen, hover, 1280, 720);
@@ -66,7 +63,7 @@ TEST_F(MenuFrameTest, AnythingDrawnChangesTheKey) {
 }
 
 TEST_F(MenuFrameTest, OtherScreensAlwaysDraw) {
-    qv::RoomSession room{noRoom, zeroClock};
+    qv::RoomSession room{noTransport, zeroClock};
     struct Case {
         const char* name;
         std::function<void(qv::Match&, qv::GameScreenState&, qv::RoomSession&)> apply;
@@ -86,7 +83,7 @@ TEST_F(MenuFrameTest, OtherScreensAlwaysDraw) {
         SCOPED_TRACE(c.name);
         qv::Match m = qv::makeGeneratedMatch(1, 7, 1, 0, 50, 1);
         qv::GameScreenState s;
-        qv::RoomSession r{noRoom, zeroClock};
+        qv::RoomSession r{noTransport, zeroClock};
         c.apply(m, s, r);
         EXPECT_FALSE(qv::menuFrameKey(m, r, s, {0.0f, 0.0f}, 1280, 720));
     }

@@ -14,13 +14,8 @@ namespace qv {
 namespace {
 
 // Every character is half the font size wide: 8 units at size 16.
-float halfSizeMeasure(std::string_view text, float size) {
-    return static_cast<float>(text.size()) * size * 0.5f;
-}
-
-Vector2 centre(Rectangle r) {
-    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-}
+using fixtures::centreOf;
+using fixtures::halfSizeMeasure;
 
 const OnlineText* findText(const OnlineView& view, const std::string& text) {
     for (const OnlineText& t : view.texts)
@@ -58,7 +53,7 @@ class OnlineScreenTest : public ::testing::Test {
         room.statusLine.clear();
     }
 
-    void press(Rectangle r) { clickOnline(match, room, "Nova", centre(r)); }
+    void press(Rectangle r) { clickOnline(match, room, "Nova", centreOf(r)); }
 
     std::string lastLine() const { return room.queue.empty() ? std::string() : room.queue.back(); }
 
@@ -89,7 +84,7 @@ TEST_F(OnlineScreenTest, MenuAndQuickMatchPresses) {
         fresh.screen = c.from;
         fresh.codeEntry = "12";
         fresh.statusLine = "Room not found.";
-        clickOnline(match, fresh, "Nova", centre(c.button));
+        clickOnline(match, fresh, "Nova", centreOf(c.button));
         EXPECT_EQ(fresh.screen, c.screen) << c.line;
         if (c.line.empty()) {
             EXPECT_TRUE(fresh.queue.empty());
@@ -222,9 +217,9 @@ TEST_F(OnlineScreenTest, CodeEntryFromKeypadAndKeyboard) {
         session.screen = OnlineScreen::EnterCode;
         for (const CodeStep& step : c.steps) {
             if (step.key >= 0) {
-                clickOnline(match, session, "Nova", centre(keypadKey(step.key)));
+                clickOnline(match, session, "Nova", centreOf(keypadKey(step.key)));
             } else if (step.typed.empty() && step.backspace == 0 && !step.enter) {
-                clickOnline(match, session, "Nova", centre(step.button));
+                clickOnline(match, session, "Nova", centreOf(step.button));
             } else {
                 FrameInput input;
                 for (char ch : step.typed)

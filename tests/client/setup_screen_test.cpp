@@ -8,6 +8,7 @@
 #include "services/rooms/session.h"
 #include "services/storage/datafolder.h"
 #include "services/storage/savedmaps.h"
+#include "tests/client/board_fixtures.h"
 #include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,9 @@ namespace {
 using namespace qv;
 namespace r = qv::setup_rects;
 
-Vector2 centreOf(Rectangle rect) {
-    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-}
-
-std::string noRoom(const std::string&) {
-    return "";
-}
-int64_t zeroClock() {
-    return 0;
-}
+using fixtures::centreOf;
+using fixtures::noTransport;
+using fixtures::zeroClock;
 
 int64_t scriptedNow = 0;
 int64_t scriptedClock() {
@@ -46,7 +40,7 @@ MapSpec seededMap(int32_t planets, int32_t rivals, int32_t turnBased = 1, int32_
 // A menu match on the Custom Game page, an idle room and the screen state, all offline.
 struct SetupFixture : qv::testing::TempDataRoot {
     Match match = makeGeneratedMatch(1, 7, 1, 0, 50, 1);
-    RoomSession room{noRoom, zeroClock};
+    RoomSession room{noTransport, zeroClock};
     GameScreenState screen;
     void SetUp() override {
         TempDataRoot::SetUp();

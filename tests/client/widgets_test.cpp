@@ -2,6 +2,7 @@
 #include "client/screens/palette.h"
 #include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
+#include "tests/client/board_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,12 @@
 namespace qv {
 namespace {
 
-bool sameColour(Color a, Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// Half the font size per character: enough to test layouts without the real font.
-float fakeMeasure(std::string_view text, float size) {
-    return static_cast<float>(text.size()) * size * 0.5f;
-}
+using fixtures::halfSizeMeasure;
+using fixtures::sameColour;
 
 class WidgetsTest : public ::testing::Test {
   protected:
-    void SetUp() override { previous = setTextMeasurer(fakeMeasure); }
+    void SetUp() override { previous = setTextMeasurer(halfSizeMeasure); }
     void TearDown() override { setTextMeasurer(previous); }
     TextMeasurer previous = nullptr;
 };
