@@ -98,6 +98,8 @@ bool earlier(const PolicyArrival& a, const PolicyArrival& b) {
 
 // A stable sort: short lists (the usual few fleets a target) by insertion, long ones by the library's.
 void sortByTick(PolicyArrival* begin, PolicyArrival* end) {
+    // An empty list may start at a null pointer (no fleets yet on this thread), where begin + 1 is undefined.
+    if (end - begin < 2) return;
     if (end - begin > 32) {
         std::stable_sort(begin, end, earlier);
         return;

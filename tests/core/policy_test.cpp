@@ -289,6 +289,24 @@ TEST(PolicyFeaturesTest, FastFormMatchesThePlainLoopsToTheBit) {
         }
 }
 
+// A thread's first call keeps its tables empty until then; with no fleets in flight they stay empty.
+TEST(PolicyFeaturesTest, FirstCallOnAThreadWithNoFleetsInFlight) {
+    const Board board(0, {planet(0, 0, 2, 30), planet(90, 0, 1, 12), planet(0, 120, 0, 5)}, 3, {});
+    const size_t n = board.planets.size();
+    const std::vector<int32_t> travel = travelMatrix(board);
+    Tables fast, plain;
+    for (Tables* t : {&fast, &plain}) {
+        t->amounts.assign(n * (4 * n + 1), -1);
+        t->masks.assign(n * (4 * n + 1), 9);
+        t->features.assign(n * n * kPolicyFeatures, -1.0f);
+    }
+    std::thread([&] { policyFeatures(board, 2, travel, fast.amounts, n, fast.features, fast.masks); }).join();
+    policyFeaturesPlain(board, 2, travel, plain.amounts, n, plain.features, plain.masks);
+    EXPECT_EQ(fast.amounts, plain.amounts);
+    EXPECT_EQ(fast.masks, plain.masks);
+    EXPECT_EQ(fast.features, plain.features);
+}
+
 // The game's call against the two rounds in plain loops, on boards of changing sizes one after the other (the
 // fast form keeps its tables between calls).
 TEST(PolicyLaunchTest, GameCallLaunchesWhatThePlainLoopsLaunch) {
