@@ -4,12 +4,15 @@
 // values at a time, so the vectorised network and its plain form agree to the bit.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-// Everything here is inlined, so the 32-byte vectors never cross a call on machines without AVX.
+// Everything here is inlined and uses only built-ins on the vectors, so no vector crosses a call: each
+// kernel's code is compiled for its own instruction set at every optimisation level. A library function
+// (std::bit_cast among them) is compiled for the base set and, without optimisation, called rather than
+// inlined, so it would take and return the 32- and 64-byte vectors under another calling convention than its
+// caller's.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace qv {
@@ -28,28 +31,28 @@ using V16f = float __attribute__((vector_size(64)));
 namespace policymath {
 
 [[gnu::always_inline]] inline int64_t bitsOf(double x) {
-    return std::bit_cast<int64_t>(x);
+    return __builtin_bit_cast(int64_t, x);
 }
 [[gnu::always_inline]] inline V4l bitsOf(V4d x) {
-    return std::bit_cast<V4l>(x);
+    return __builtin_bit_cast(V4l, x);
 }
 [[gnu::always_inline]] inline V2l bitsOf(V2d x) {
-    return std::bit_cast<V2l>(x);
+    return __builtin_bit_cast(V2l, x);
 }
 [[gnu::always_inline]] inline V8l bitsOf(V8d x) {
-    return std::bit_cast<V8l>(x);
+    return __builtin_bit_cast(V8l, x);
 }
 [[gnu::always_inline]] inline double fromBits(int64_t b) {
-    return std::bit_cast<double>(b);
+    return __builtin_bit_cast(double, b);
 }
 [[gnu::always_inline]] inline V4d fromBits(V4l b) {
-    return std::bit_cast<V4d>(b);
+    return __builtin_bit_cast(V4d, b);
 }
 [[gnu::always_inline]] inline V2d fromBits(V2l b) {
-    return std::bit_cast<V2d>(b);
+    return __builtin_bit_cast(V2d, b);
 }
 [[gnu::always_inline]] inline V8d fromBits(V8l b) {
-    return std::bit_cast<V8d>(b);
+    return __builtin_bit_cast(V8d, b);
 }
 
 // e^y for |y| up to about 110 as 2^k (1 + q): y = k ln2 + r with |r| <= ln2 / 2 and q = e^r - 1 from a
