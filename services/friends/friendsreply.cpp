@@ -14,32 +14,31 @@ int32_t presenceOf(std::optional<std::string_view> word) {
     return 0;
 }
 
-// One line after the first; false rejects the whole reply.
-bool readLine(std::string_view line, FriendsSnapshot& snapshot) {
+// One line after the first. A line that does not read (an unknown word, a bad code or name, a mail whose
+// map code does not parse) is skipped; the rest of the snapshot still counts.
+void readLine(std::string_view line, FriendsSnapshot& snapshot) {
     std::vector<std::string_view> words = splitWords(line);
-    if (words.size() < 3) return true;
+    if (words.size() < 3) return;
     const std::string_view kind = words[0];
     if (kind == "FRIEND" || kind == "REQUEST" || kind == "PENDING" || kind == "INVITER") {
         std::optional<std::string> name = readPilotName(words[2]);
-        if (!isFriendCode(words[1]) || !name) return false;
+        if (!isFriendCode(words[1]) || !name) return;
         if (kind == "INVITER") {
             snapshot.inviters.emplace_back(std::string(words[1]), std::move(*name));
-            return true;
+            return;
         }
         std::optional<std::string_view> presence;
         if (words.size() > 3) presence = words[3];
         snapshot.friends.push_back(
             {std::string(kind), std::string(words[1]), std::move(*name), presenceOf(presence)});
-        return true;
+        return;
     }
-    if (kind == "MAP") {
+    if (kind == "MAP" && words.size() >= 4) {
         std::optional<std::string> sender = readPilotName(words[2]);
-        if (!sender) return false;
-        if (words.size() < 4) return true;
-        if (std::optional<MapSpec> spec = parseMapCode(words[3]))
+        std::optional<MapSpec> spec = parseMapCode(words[3]);
+        if (sender && spec)
             snapshot.inbox.push_back({std::string(words[1]), std::move(*sender), std::move(*spec)});
     }
-    return true;
 }
 
 } // namespace
@@ -56,7 +55,7 @@ std::optional<FriendsSnapshot> readFriendsSnapshot(std::string_view reply) {
     std::string_view rest = words.rest;
     takeLine(rest); // the rest of the line that holds the own name
     while (!rest.empty())
-        if (!readLine(takeLine(rest), snapshot)) return std::nullopt;
+        readLine(takeLine(rest), snapshot);
     return snapshot;
 }
 

@@ -1,4 +1,4 @@
-// The strict reader of a Friends snapshot reply: the own pilot, the list, the inbox and invite answers.
+// The reader of a Friends snapshot reply: the own pilot, the list, the inbox and invite answers.
 #pragma once
 
 #include "services/friends/friendsui.h"
@@ -20,8 +20,9 @@ struct FriendsSnapshot {
     bool operator==(const FriendsSnapshot&) const = default;
 };
 
-// A reply that starts with "PILOT". Absent when it ends before the own name, or when any friend code is not
-// exactly eight digits or any name not one word of at most 16 bytes; unknown and short lines are skipped.
+// A reply that starts with "PILOT". Absent when it ends before the own name, or when the own code is not
+// exactly eight digits or the own name not one word of at most 16 bytes. List, inbox and invite lines with
+// such a code or name are skipped, as are unknown and short lines and mails whose map code does not parse.
 std::optional<FriendsSnapshot> readFriendsSnapshot(std::string_view reply);
 
 } // namespace qv

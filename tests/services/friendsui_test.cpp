@@ -75,7 +75,7 @@ TEST(FriendsSnapshot, ListOrderPresenceAndInbox) {
     EXPECT_EQ(friendsBadgeCount(ui), 2);
 }
 
-TEST(FriendsSnapshot, StrictWordsRejectTheWholeReply) {
+TEST(FriendsSnapshot, TheOwnPilotIsStrictWhileBadListLinesAreSkipped) {
     struct Case {
         std::string reply;
         bool good;
@@ -89,10 +89,10 @@ TEST(FriendsSnapshot, StrictWordsRejectTheWholeReply) {
         {"PILOT 1234567a ann\n", false},
         {"PILOT 12345678 abcdefghijklmnop\n", true},
         {"PILOT 12345678 abcdefghijklmnopq\n", false},
-        {"PILOT 12345678 ann\nFRIEND 8765432 bob\n", false},
-        {"PILOT 12345678 ann\nREQUEST 87654321 abcdefghijklmnopq\n", false},
-        {"PILOT 12345678 ann\nINVITER x1234567 bob\n", false},
-        {"PILOT 12345678 ann\nMAP m1 abcdefghijklmnopq " + kSeedCode + "\n", false},
+        {"PILOT 12345678 ann\nFRIEND 8765432 bob\n", true},
+        {"PILOT 12345678 ann\nREQUEST 87654321 abcdefghijklmnopq\n", true},
+        {"PILOT 12345678 ann\nINVITER x1234567 bob\n", true},
+        {"PILOT 12345678 ann\nMAP m1 abcdefghijklmnopq " + kSeedCode + "\n", true},
         {"PILOT 12345678 ann\nFRIEND 87654321\n", true},
         {"PILOT 12345678 ann\nGOSSIP x y z\n", true},
         {"ERR rate_limit\n", false},
@@ -105,6 +105,38 @@ TEST(FriendsSnapshot, StrictWordsRejectTheWholeReply) {
     ASSERT_TRUE(shifted);
     EXPECT_EQ(shifted->ownName, "FRIEND");
     EXPECT_TRUE(shifted->friends.empty());
+}
+
+TEST(FriendsSnapshot, BadLinesBetweenGoodOnesAreSkipped) {
+    FriendsUi ui;
+    ui.now = ScriptedTransport::now;
+    ui.view = FriendsView::FriendInvite;
+    ui.inviteCode = "00000009";
+    const std::string reply = "PILOT 11112222 me\n"
+                              "FRIEND 00000001 ann online\n"
+                              "FRIEND 1234567 short online\n"
+                              "REQUEST 00000002 abcdefghijklmnopq\n"
+                              "PENDING 000000033 long\n"
+                              "REQUEST 00000003 cy offline\n"
+                              "INVITER 0000000x eve\n"
+                              "MAP m0 abcdefghijklmnopq " +
+                              kSeedCode +
+                              "\n"
+                              "MAP m1 bob QV1-not-a-code\n"
+                              "GOSSIP a b c\n"
+                              "MAP m2 bob " +
+                              kSeedCode +
+                              "\n"
+                              "INVITER 00000009 abcdefghijklmnop\n"
+                              "FRIEND 00000004 dee\n";
+    ASSERT_TRUE(parseFriendsReply(ui, reply));
+    EXPECT_EQ(ui.ownCode, "11112222");
+    EXPECT_EQ(ui.friends, (std::vector<FriendEntry>{{"REQUEST", "00000003", "cy", 1},
+                                                    {"FRIEND", "00000001", "ann", 2},
+                                                    {"FRIEND", "00000004", "dee", 0}}));
+    ASSERT_EQ(ui.inbox.size(), 1u);
+    EXPECT_EQ(ui.inbox[0].mailId, "m2");
+    EXPECT_EQ(ui.inviterName, "abcdefghijklmnop");
 }
 
 TEST_F(FriendsTest, ErrorsAndBadRepliesKeepTheLists) {
