@@ -2,7 +2,6 @@
 #include "services/records/recordsclient.h"
 
 #include "services/net/lines.h"
-#include "services/replywords.h"
 #include "services/storage/campaignfiles.h"
 #include "services/storage/pilotkey.h"
 
@@ -62,10 +61,11 @@ std::optional<Saved2> readSaved2(std::string_view body) {
     Saved2 saved;
     std::optional<int64_t> bestTurns = parseInt64(*turns), bestShips = parseInt64(*ships);
     std::optional<int32_t> count = parseInt32(*holders);
-    std::optional<std::string> name = readPilotName(*holder);
-    if (!bestTurns || !bestShips || !count || !name || *bestTurns < 0 || *bestShips < 0 || *count < 0)
+    if (!bestTurns || !bestShips || !count || *bestTurns < 0 || *bestShips < 0 || *count < 0)
         return std::nullopt;
-    return Saved2{*bestTurns, *bestShips, std::string(*status), std::move(*name), *count};
+    // The holder is any word (the screen fits it to the line); "." is a pilot without a name.
+    std::string name = *holder == "." ? std::string() : std::string(*holder);
+    return Saved2{*bestTurns, *bestShips, std::string(*status), std::move(name), *count};
 }
 
 std::string recordTextOf(const Saved2& saved) {

@@ -112,6 +112,10 @@ TEST_F(RecordsClientTest, UploadRepliesSetTheRecordText) {
         {"SAVED2 0 0 TAKEN bob 3", "Level record! Previously bob and 2 more"},
         {"SAVED2 0 0 TIED cy 2", "Level record tied with cy!"},
         {"SAVED2 0 0 NONE cy 2", ""},
+        // The holder is any word, however long: the result is uploaded all the same.
+        {"SAVED2 0 0 TAKEN Commander_of_the_Outer_Rim_Fleet_42 2",
+         "Level record! Previously Commander_of_the_Outer_Rim_Fleet_42 and 1 more"},
+        {"SAVED2 0 0 TIED . 2", "Level record tied with !"},
     };
     for (const Case& c : cases) {
         ScriptedTransport::reset();
