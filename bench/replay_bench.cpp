@@ -1,10 +1,14 @@
-// Seeking to random ticks of an hour-long real-time replay, and writing and reading the snapshot text of a
-// full board: 60 planets, hazards and a thousand fleets in flight.
+// Seeking to random ticks of an hour-long real-time replay, the size of the largest replay a match of rivals
+// makes, and writing and reading the snapshot text of a full board: 60 planets, hazards and a thousand fleets
+// in flight.
+#include "core/ai/rivals.h"
+#include "core/maps/generator.h"
 #include "core/replay/recorder.h"
 #include "core/replay/replay_file.h"
 #include "core/replay/snapshot.h"
 
 #include "tests/fixtures/hazard_maps.h"
+#include "tests/fixtures/played_boards.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +95,66 @@ void loadHourLongReplay(benchmark::State& state) {
     std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(loadHourLongReplay)->Unit(benchmark::kMillisecond);
+
+// The largest replay a real match makes, the measure of the bound on replay files: an hour of real time on a
+// generated 60-planet map with hazards and five Hard rivals, recorded as the game records (after every tick's
+// advance, and a frame after each of the local seat's launches). So that the rivals fight for the whole hour,
+// the local seat holds its home with a garrison no rival can take and sends a one-ship fleet every 25 ticks,
+// as often as the rivals plan.
+void rivalHourReplayFile(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv-bench-rival-hour-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        qv::SeedSpec spec;
+        spec.seed = 2026;
+        spec.planets = 60;
+        spec.rivals = 5;
+        spec.crowns = 5;
+        spec.density = 100;
+        std::vector<qv::Planet> planets = qv::generateFromSeed(spec);
+        std::vector<qv::Hazard> hazards = qv::fixtures::hazardsAcross(planets);
+        uint64_t home = 0;
+        while (planets[home].owner != 1)
+            ++home;
+        planets[home].garrison = 1000000000;
+        qv::Board board(0, std::move(planets), int32_t(state.range(0)), std::move(hazards));
+        qv::ReplayRecorder recorder;
+        qv::recordFrame(recorder, board);
+        std::mt19937 engine(11);
+        size_t mostFleets = 0;
+        while (board.tick < 36000 && !board.winner && !board.eliminated) {
+            if (board.tick % 25 == 12 && qv::launchFleet(board, 1, home, engine() % board.planets.size(), 1))
+                qv::recordFrame(recorder, board);
+            qv::recordTick(recorder, board, qv::advanceBoard(board, 100));
+            mostFleets = std::max(mostFleets, board.fleets.size());
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        if (!qv::saveReplayFile(recorder, folder, "Rival hour", "", false)) {
+            state.SkipWithError("could not save the replay");
+            return;
+        }
+        const auto listed = qv::listReplays(folder);
+        if (!listed || listed->empty()) {
+            state.SkipWithError("the saved replay does not list");
+            return;
+        }
+        state.counters["bytes"] = double(std::filesystem::file_size(listed->front().path));
+        state.counters["frames"] = double(recorder.frames.size());
+        state.counters["impacts"] = double(recorder.impacts.size());
+        state.counters["ticks"] = double(board.tick);
+        state.counters["most_fleets"] = double(mostFleets);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(rivalHourReplayFile)
+    ->Arg(qv::kEasy)
+    ->Arg(qv::kMedium)
+    ->Arg(qv::kHard)
+    ->Arg(qv::kVeryHard)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 qv::Board thousandFleetBoard() {
     qv::fixtures::HazardMap map = qv::fixtures::sixtyPlanetHazardMap();

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -22,6 +22,8 @@ namespace {
 
 // Line 4 holds four numbers and white space; a longer line is not a header worth reading on.
 constexpr size_t kMaxCountsLine = 4096;
+// The four header lines at their longest, with their line feeds.
+constexpr size_t kMaxHeaderBytes = 4 + kMaxReplayName + kMaxReplayTitle + kMaxCountsLine + 4;
 
 std::string replayText(const ReplayRecorder& recorder, std::string_view name, std::string_view title,
                        bool victory) {
@@ -154,15 +156,45 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder) 
         if (path.extension() != ".qvr") continue;
         // Only plain files: opening a pipe or a device would block or read forever.
         if (!it->is_regular_file(ec)) continue;
-        std::ifstream in(path, std::ios::binary);
+        // Only the header is read; a file too large to load is not listed.
+        std::optional<std::string> head = readReplayFile(path, kMaxHeaderBytes);
+        if (!head) continue;
+        std::istringstream in(std::move(*head));
         ReplayListEntry entry;
         entry.path = path;
-        if (in && readReplayHeader(in, entry)) entries.push_back(std::move(entry));
+        if (readReplayHeader(in, entry)) entries.push_back(std::move(entry));
     }
     if (ec) return std::nullopt;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ReplayListEntry& a, const ReplayListEntry& b) { return b.path < a.path; });
     return entries;
+}
+
+std::optional<std::string> readReplayFile(const fs::path& path, size_t wanted, size_t limit) {
+    // Never blocking: a pipe put in place of the file after it was listed is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= limit) {
+        // One byte past the bound tells a file that grew beyond it from one that ends there.
+        const size_t want = std::min(wanted, limit) + (wanted >= limit ? 1 : 0);
+        std::string text(std::min(want, size_t(st.st_size) + 1), '\0');
+        size_t have = 0;
+        bool failed = false;
+        while (have < want) {
+            if (have == text.size()) text.resize(std::min(want, std::max<size_t>(text.size() * 2, 4096)));
+            const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            have += size_t(n);
+        }
+        text.resize(have);
+        if (!failed && have <= limit) bytes = std::move(text);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 int64_t replayFleetCap(std::string_view snapshot) {

@@ -30,6 +30,10 @@ struct ReplayListEntry {
 inline constexpr size_t kMaxReplayName = 64;
 inline constexpr size_t kMaxReplayTitle = 128;
 inline constexpr int64_t kMaxReplayTick = 2147483647;
+// The largest replay file read: an hour of five Very Hard rivals on a 60-planet map with hazards records
+// about 18 MB (bench_replay_bench's rivalHourReplayFile), so 64 MiB leaves room for longer and busier matches
+// while a stray huge file is refused before it is read.
+inline constexpr size_t kMaxReplayFileBytes = size_t{64} << 20;
 
 // A replay name: 1 to 64 bytes, not only blanks, no control byte; bytes from 128 up are allowed.
 bool isValidReplayText(std::string_view text);
@@ -55,6 +59,11 @@ std::optional<ReplayRecorder> loadReplay(const std::filesystem::path& path);
 // the board was last restored from; start with -1. Playing forward keeps simulating the current board.
 void seekReplay(const ReplayRecorder& recorder, int64_t target, Board& board, int64_t& frameIndex);
 
+// The first `wanted` bytes of a replay file (all of it when shorter). Absent when the path is not a regular
+// file that opens, or the file holds more than `limit` bytes, by its size when opened or by what reading
+// finds (a file may grow meanwhile): nothing past the bound is read.
+std::optional<std::string> readReplayFile(const std::filesystem::path& path, size_t wanted,
+                                          size_t limit = kMaxReplayFileBytes);
 // One line of a replay file up to its line feed, which must come within `limit` bytes. With `ended` given, a
 // last line without a line feed is returned too and `ended` tells which it was.
 bool readReplayLine(std::istream& in, std::string& line, size_t limit, bool* ended = nullptr);

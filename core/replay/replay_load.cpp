@@ -4,19 +4,20 @@
 #include "core/replay/snapshot.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace qv {
 
 namespace fs = std::filesystem;
 
 std::optional<ReplayRecorder> loadReplay(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    // The whole file at once, within the bound: a huge file is refused by its size before anything is read.
+    std::optional<std::string> bytes = readReplayFile(path, kMaxReplayFileBytes);
+    if (!bytes) return std::nullopt;
+    std::istringstream in(std::move(*bytes));
     ReplayListEntry header;
-    if (!in || !readReplayHeader(in, header)) return std::nullopt;
+    if (!readReplayHeader(in, header)) return std::nullopt;
 
     ReplayRecorder recorder;
     recorder.mode = header.mode;

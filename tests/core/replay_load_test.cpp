@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -167,6 +169,56 @@ TEST(ReplayLoad, DamagedFilesAreRefusedWhole) {
     EXPECT_FALSE(loadReplay(tmp.path));
     ASSERT_EQ(::mkfifo((tmp.path / "pipe.qvr").c_str(), 0600), 0);
     EXPECT_FALSE(loadReplay(tmp.path / "pipe.qvr"));
+}
+
+// Bytes this process has read from files so far; absent where the kernel keeps no such count.
+std::optional<int64_t> bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return std::nullopt;
+}
+
+// A file larger than any replay is refused by its size, before it is read: the list skips it and loading it
+// reads next to nothing. A file that reads longer than it said when opened is refused at the bound.
+TEST(ReplayLoad, OversizedFilesAreRefusedWithoutReadingThem) {
+    TempFolder tmp;
+    const Recording rec = record(7, 0, true, 200);
+    ASSERT_TRUE(saveReplayFile(rec.recorder, tmp.path, "Small", "", false));
+    auto listed = listReplays(tmp.path);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    const fs::path small = (*listed)[0].path;
+    const std::string whole = fixtures::slurp(small);
+
+    // The same file with its tail grown past the bound (sparse, so it costs no disk), and named to list
+    // first.
+    const fs::path huge = tmp.path / "9999999999999-1.qvr";
+    ASSERT_TRUE(fs::copy_file(small, huge));
+    for (const uintmax_t size : {uintmax_t{kMaxReplayFileBytes} + 1, uintmax_t{1} << 30}) {
+        fs::resize_file(huge, size);
+        const std::optional<int64_t> before = bytesReadSoFar();
+        EXPECT_FALSE(loadReplay(huge));
+        listed = listReplays(tmp.path);
+        const std::optional<int64_t> after = bytesReadSoFar();
+        ASSERT_TRUE(listed);
+        ASSERT_EQ(listed->size(), 1u) << size;
+        EXPECT_EQ((*listed)[0].path, small);
+        if (before && after) {
+            EXPECT_LT(*after - *before, int64_t{1} << 20) << size;
+        }
+    }
+
+    // At the bound exactly a file is read whole; one byte more and it is refused.
+    EXPECT_EQ(readReplayFile(small, kMaxReplayFileBytes, whole.size()), whole);
+    EXPECT_EQ(readReplayFile(small, 10, whole.size()), whole.substr(0, 10));
+    EXPECT_FALSE(readReplayFile(small, kMaxReplayFileBytes, whole.size() - 1));
+    // A regular file whose size says 0 but that reads on: reading stops one byte past the bound.
+    const std::optional<std::string> maps = readReplayFile("/proc/self/maps", kMaxReplayFileBytes);
+    ASSERT_TRUE(maps && maps->size() > 64);
+    EXPECT_FALSE(readReplayFile("/proc/self/maps", kMaxReplayFileBytes, 64));
+    EXPECT_FALSE(readReplayFile(tmp.path, kMaxReplayFileBytes));
 }
 
 // A cut file never loads: only the whole file, with the line feed after "END", is a replay.
