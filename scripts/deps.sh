@@ -37,7 +37,8 @@ PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libxext-dev libgl-dev
     libx11-6 libx11-xcb1 libxrandr2 libxinerama1 libxcursor1 libxi6 libxext6 libxrender1
     libgl1 libglx-mesa0 libgl1-mesa-dri
-    libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libcurl4-openssl-dev libboost-dev libcpp-httplib-dev zlib1g-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils imagemagick python3 clang-format
 )
 

@@ -1,4 +1,6 @@
 # The services tests talk HTTP to servers of their own on loopback, and run the workshop server in process.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 target_link_libraries(services_tests PRIVATE PkgConfig::HTTPLIB)
 if(TARGET qv_workshop)
   target_link_libraries(services_tests PRIVATE qv_workshop)
@@ -8,7 +10,9 @@ endif()
 file(GLOB QV_PORT_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/services/port47832/*.cpp")
 if(QV_PORT_TESTS)
   add_executable(services_port_tests ${QV_PORT_TESTS})
-  target_link_libraries(services_port_tests PRIVATE qv_services PkgConfig::HTTPLIB GTest::gtest GTest::gtest_main)
+  find_package(ZLIB REQUIRED) # packs the compressed bodies the server must refuse
+  target_link_libraries(services_port_tests PRIVATE qv_services PkgConfig::HTTPLIB ZLIB::ZLIB GTest::gtest
+                        GTest::gtest_main)
   if(TARGET workshop-server)
     target_link_libraries(services_port_tests PRIVATE qv_workshop)
     target_compile_definitions(services_port_tests PRIVATE QV_WORKSHOP_SERVER="$<TARGET_FILE:workshop-server>")

@@ -1,64 +1,71 @@
-// The HTTP side of the workshop server. Request lines are credentials: nothing here logs them.
+// The workshop server's listener: loopback only, one server a port, a deep accept queue, and a few threads
+// that serve every connection by its events, so that a slow or silent client never holds a thread.
 #include "tools/workshop-server/server.h"
 
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tools/workshop-server/connection.h"
 
-#include <chrono>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
-#include <sys/socket.h>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace qv {
 
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct WorkshopListener {
+    net::io_context io;
+    tcp::acceptor acceptor{io};
+    net::steady_timer pause{io};
+    std::vector<std::thread> threads;
+};
+
 namespace {
 
-void configure(WorkshopServer& server) {
-    server.http = std::make_unique<httplib::Server>();
-    httplib::Server& http = *server.http;
-    // The library's default also sets SO_REUSEPORT, which would let a second server share the port and split
-    // the clients' requests between two sets of rooms; only a restart over old connections is allowed.
-    http.set_socket_options([](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    http.set_payload_max_length(kWorkshopBodyLimit);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    http.set_keep_alive_max_count(1);
-    WorkshopState* state = &server.state;
-    http.Post("/quorvane/v1", [state](const httplib::Request& request, httplib::Response& response) {
-        response.status = 200;
-        response.set_content(dispatchLine(*state, request.body), "text/plain");
-    });
+constexpr int kServeThreads = 4;
+
+void acceptNext(WorkshopServer& server) {
+    WorkshopListener& listener = *server.listener;
+    listener.acceptor.async_accept(
+        net::make_strand(listener.io), [&server](boost::system::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted) return;
+            if (!ec) {
+                serveConnection(std::move(socket), server.state, server.limits);
+                return acceptNext(server);
+            }
+            // Out of descriptors, say: the queued connections wait until some of the open ones end.
+            server.listener->pause.expires_after(std::chrono::milliseconds(50));
+            server.listener->pause.async_wait([&server](boost::system::error_code ec) {
+                if (!ec) acceptNext(server);
+            });
+        });
 }
 
-// The library binds with SO_REUSEPORT (so a restart never waits for old connections to time out), which
-// would also let a second server share a taken port and get half of its connections, each side holding
-// half of the rooms. A server that answers on the port already is therefore looked for first.
-bool portAnswers(int port) {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool answered = connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(sock);
-    return answered;
+// SO_REUSEADDR lets a restart bind over old connections still in TIME_WAIT. SO_REUSEPORT is left off, so a
+// port where another server listens cannot be bound: two servers would split the clients and their rooms.
+bool bindLoopback(tcp::acceptor& acceptor, int port) {
+    boost::system::error_code ec;
+    const tcp::endpoint endpoint(net::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(kWorkshopBacklog, ec);
+    return !ec;
 }
 
-bool bindLoopback(WorkshopServer& server, int port) {
-    configure(server);
-    if (port == 0) {
-        server.port = server.http->bind_to_any_port("127.0.0.1");
-        return server.port > 0;
+// A handler that throws (out of memory, say) ends its connection only.
+void serve(net::io_context& io) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception&) {
+        }
     }
-    if (portAnswers(port)) return false;
-    server.port = port;
-    return server.http->bind_to_port("127.0.0.1", port);
 }
 
 } // namespace
@@ -70,18 +77,27 @@ WorkshopServer::~WorkshopServer() {
 }
 
 bool startWorkshop(WorkshopServer& server, int port) {
-    if (!bindLoopback(server, port)) return false;
-    httplib::Server* http = server.http.get();
-    server.thread = std::thread([http] { http->listen_after_bind(); });
-    // A stop before the accept loop has begun would be lost.
-    for (int i = 0; i < 5000 && !http->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopWorkshop(server);
+    server.listener = std::make_unique<WorkshopListener>();
+    WorkshopListener& listener = *server.listener;
+    if (!bindLoopback(listener.acceptor, port)) {
+        server.listener.reset();
+        return false;
+    }
+    server.port = listener.acceptor.local_endpoint().port();
+    acceptNext(server);
+    for (int i = 0; i < kServeThreads; ++i)
+        listener.threads.emplace_back([&listener] { serve(listener.io); });
     return true;
 }
 
 void stopWorkshop(WorkshopServer& server) {
-    if (server.http) server.http->stop();
-    if (server.thread.joinable()) server.thread.join();
+    if (!server.listener) return;
+    server.listener->io.stop();
+    for (std::thread& thread : server.listener->threads)
+        thread.join();
+    // Connections waiting on the context go with it.
+    server.listener.reset();
 }
 
 } // namespace qv

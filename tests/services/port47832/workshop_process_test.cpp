@@ -1,15 +1,19 @@
 // The workshop-server program on its default port, reached the way the game reaches it: local-workshop mode.
 #include "services/hello/hello.h"
 #include "services/rooms/session.h"
+#include "tests/services/raw_client.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace qv {
@@ -37,10 +41,10 @@ struct ServerProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     }
-    // SIGTERM, then the exit status; -1 when it did not end within the bound.
-    int stop() {
+    // The signal, then the exit status; -1 when it did not end within 5 s.
+    int stop(int signal = SIGTERM) {
         if (pid <= 0) return -1;
-        kill(pid, SIGTERM);
+        kill(pid, signal);
         for (int i = 0; i < 500; ++i) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -61,7 +65,7 @@ struct ServerProcess {
 bool serverAnswers() {
     for (int i = 0; i < 300; ++i) {
         try {
-            postRequest("BYE " + std::string(32, '0'));
+            postRequestTo(localEndpoint(kLocalWorkshopPort), "BYE " + std::string(32, '0'));
             return true;
         } catch (const std::exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -108,6 +112,96 @@ TEST(WorkshopProcess, GameReachesItInLocalWorkshopMode) {
     waitRoomRequest(second);
     EXPECT_EQ(server.stop(), 0);
     unsetenv("QUORVANE_LOCAL_WORKSHOP");
+}
+
+// The most memory the process has held, in KiB.
+long peakMemoryKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+// 200 gzip members, each 1 MiB of zeros packed: a valid gzip body of about 200 KB that unpacks to 200 MiB.
+std::string gzipBomb() {
+    const std::string zeros(1 << 20, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string member(deflateBound(&stream, zeros.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(member.data());
+    stream.avail_out = static_cast<uInt>(member.size());
+    deflate(&stream, Z_FINISH);
+    member.resize(stream.total_out);
+    deflateEnd(&stream);
+    std::string bomb;
+    for (int i = 0; i < 200; ++i)
+        bomb += member;
+    return bomb;
+}
+
+TEST(WorkshopProcess, OversizedAndCompressedBodiesLeaveItsMemoryFlat) {
+    ServerProcess server("0.30.0");
+    ASSERT_GT(server.pid, 0);
+    ASSERT_TRUE(serverAnswers());
+    {
+        // 64 MiB in chunks of 64 KiB: refused after the first 8 KiB, so it never takes the whole body.
+        test::RawClient client(kLocalWorkshopPort);
+        client.send(test::postHead("Transfer-Encoding: chunked\r\n"));
+        const std::string chunk = test::chunkOf(std::string(65536, 'x'));
+        int sent = 0;
+        while (sent < 1024 && client.send(chunk))
+            ++sent;
+        EXPECT_LT(sent, 1024);
+        EXPECT_NE(test::statusOf(client.readAll(std::chrono::seconds(3))), 200);
+    }
+    const std::string bomb = gzipBomb();
+    ASSERT_LT(bomb.size(), 400000u);
+    {
+        test::RawClient client(kLocalWorkshopPort);
+        client.send(test::postHead("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") +
+                    test::chunked(bomb, 4096));
+        EXPECT_EQ(test::statusOf(client.readAll(std::chrono::seconds(3))), 415);
+    }
+    {
+        test::RawClient client(kLocalWorkshopPort);
+        client.send(test::postHead(
+                        "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n") +
+                    bomb);
+        const int status = test::statusOf(client.readAll(std::chrono::seconds(3)));
+        EXPECT_TRUE(status == 413 || status == 415) << status;
+    }
+    EXPECT_TRUE(serverAnswers());
+    const long peak = peakMemoryKib(server.pid);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 64 * 1024);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(WorkshopProcess, StopSignalsEndItPromptlyWhateverItsClientsDo) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        ServerProcess server("0.30.0");
+        ASSERT_GT(server.pid, 0);
+        ASSERT_TRUE(serverAnswers());
+        test::RawClient silent(kLocalWorkshopPort), slowHead(kLocalWorkshopPort),
+            slowBody(kLocalWorkshopPort);
+        slowBody.send(test::postHead("Content-Length: 4000\r\n"));
+        std::atomic<bool> done{false};
+        std::thread trickle([&] {
+            for (int i = 0; !done && i < 100; ++i) {
+                slowHead.send(i == 0 ? "P" : "O");
+                slowBody.send("x");
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.stop(signal), 0) << signal;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << signal;
+        done = true;
+        trickle.join();
+    }
 }
 
 } // namespace
