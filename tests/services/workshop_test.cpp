@@ -42,6 +42,17 @@ TEST_F(WorkshopTest, RefusesMalformedLines) {
         {"POLL " + A.substr(1), "ERR bad_request\n"},
         {"HELLO " + A, "ERR bad_request\n"},
         {"HELLO " + A + " 0.30.0 notakey", "ERR bad_request\n"},
+        {"HELLO " + A + " 0.30", "ERR bad_request\n"},
+        {"HELLO " + A + " 0.30.0.1", "ERR bad_request\n"},
+        {"HELLO " + A + " 0.30.", "ERR bad_request\n"},
+        {"HELLO " + A + " 0..0", "ERR bad_request\n"},
+        {"HELLO " + A + " 1234567.0.0", "ERR bad_request\n"},
+        {"HELLO " + A + " -1.30.0", "ERR bad_request\n"},
+        {"HELLO " + A + " v0.30.0", "ERR bad_request\n"},
+        {"HELLO " + A + " " + A, "ERR bad_request\n"},
+        {"HELLO " + std::string(32, 'A') + " 0.30.0", "ERR bad_request\n"},
+        {"HELLO " + A.substr(1) + "g 0.30.0", "ERR bad_request\n"},
+        {"HELLO " + A + " 0.30.0 " + B + " " + C, "ERR bad_request\n"},
         {"QUICK " + A + " lobby", "ERR bad_request\n"},
         {"CREATE " + A + " random 8 1 50 1 1", "ERR upgrade_required\n"},
         {"CREATE " + A + " random 8 1 50 1 lobby", "ERR bad_request\n"},
@@ -76,6 +87,7 @@ TEST_F(WorkshopTest, HelloAnnouncesTheVersionAndTracksPresence) {
     EXPECT_EQ(send("BYE " + A), "OK\n");
     EXPECT_FALSE(pilotOnline(state.presence, key, manualNow));
     EXPECT_EQ(send("HELLO " + B + " 0.30.0"), "VERSION 0.31.0\n");
+    EXPECT_EQ(send("HELLO " + C + " 007.1.999999"), "VERSION 0.31.0\n");
 }
 
 TEST_F(WorkshopTest, PrivateRoomVerbsAreSafeToRepeat) {

@@ -1,14 +1,17 @@
 // HELLO and BYE: presence for the Friends list, and the version every client is told.
 #include "tools/workshop-server/workshop.h"
 
+#include "services/hello/hello.h"
+
 namespace qv {
 
 namespace {
 
-// A pilot key is the same kind of identifier as a client id.
+// "HELLO <client id> <version>[ <pilot key>]"; a pilot key is the same kind of identifier as a client id.
 std::string handleHello(WorkshopState& state, const WorkshopRequest& request) {
     const auto& words = request.words;
-    if (words.size() < 3 || words.size() > 4 || !isHexId(words[1])) return kBadRequest;
+    if (words.size() < 3 || words.size() > 4 || !isHexId(words[1]) || !parseVersion(words[2]))
+        return kBadRequest;
     if (words.size() == 4 && !isHexId(words[3])) return kBadRequest;
     if (state.presence.clients.size() >= 65536 && !state.presence.clients.contains(std::string(words[1]))) {
         std::erase_if(state.presence.clients, [&](const auto& entry) {
