@@ -28,21 +28,41 @@ namespace {
 
 constexpr int kServeThreads = 4;
 
+void acceptNext(WorkshopServer& server);
+
+// Out of descriptors, say: the queued connections wait until some of the open ones end.
+void pauseAccepting(WorkshopServer& server) {
+    server.listener->pause.expires_after(std::chrono::milliseconds(50));
+    server.listener->pause.async_wait([&server](boost::system::error_code ec) {
+        if (!ec) acceptNext(server);
+    });
+}
+
+// Every other connection queued is taken at once: one accept a turn would leave a burst of new clients
+// waiting behind the requests of those already connected.
+void acceptQueued(WorkshopServer& server) {
+    WorkshopListener& listener = *server.listener;
+    boost::system::error_code ec;
+    for (;;) {
+        tcp::socket socket(net::make_strand(listener.io));
+        listener.acceptor.accept(socket, ec);
+        if (ec) break;
+        serveConnection(std::move(socket), server.state, server.limits);
+    }
+    const bool drained =
+        ec == net::error::would_block || ec == net::error::try_again || ec == net::error::connection_aborted;
+    drained ? acceptNext(server) : pauseAccepting(server);
+}
+
 void acceptNext(WorkshopServer& server) {
     WorkshopListener& listener = *server.listener;
-    listener.acceptor.async_accept(
-        net::make_strand(listener.io), [&server](boost::system::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
-            if (!ec) {
-                serveConnection(std::move(socket), server.state, server.limits);
-                return acceptNext(server);
-            }
-            // Out of descriptors, say: the queued connections wait until some of the open ones end.
-            server.listener->pause.expires_after(std::chrono::milliseconds(50));
-            server.listener->pause.async_wait([&server](boost::system::error_code ec) {
-                if (!ec) acceptNext(server);
-            });
-        });
+    auto accepted = [&server](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted) return;
+        if (ec) return pauseAccepting(server);
+        serveConnection(std::move(socket), server.state, server.limits);
+        acceptQueued(server);
+    };
+    listener.acceptor.async_accept(net::make_strand(listener.io), accepted);
 }
 
 // SO_REUSEADDR lets a restart bind over old connections still in TIME_WAIT. SO_REUSEPORT is left off, so a
@@ -54,6 +74,7 @@ bool bindLoopback(tcp::acceptor& acceptor, int port) {
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(kWorkshopBacklog, ec);
+    if (!ec) acceptor.non_blocking(true, ec); // for taking what is queued without waiting
     return !ec;
 }
 
