@@ -8,7 +8,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -25,6 +24,7 @@ constexpr const char* kServicePath = "/quorvane/v1";
 // After a refusal the rest of what the client sends is read and dropped for a while, so that it sees the
 // refusal instead of a reset connection.
 constexpr size_t kDrainLimit = 1 << 20;
+constexpr size_t kReadPiece = 1024; // a request line is far shorter; a longer request reads on
 
 struct Connection {
     beast::tcp_stream stream;
@@ -33,7 +33,6 @@ struct Connection {
     http::response<http::string_body> reply;
     bool refused = false;
     size_t drained = 0;
-    std::array<char, 4096> scratch{};
     WorkshopState& state;
     WorkshopLimits limits;
 
@@ -51,7 +50,8 @@ void endConnection(Connection& c) {
 }
 
 void drainSome(const ConnectionPtr& c) {
-    c->stream.async_read_some(net::buffer(c->scratch), [c](beast::error_code ec, size_t read) {
+    c->buffer.clear();
+    c->stream.async_read_some(c->buffer.prepare(kReadPiece), [c](beast::error_code ec, size_t read) {
         c->drained += read;
         if (ec || c->drained > kDrainLimit) return endConnection(*c);
         drainSome(c);
@@ -141,7 +141,7 @@ void awaitRequest(const ConnectionPtr& c) {
     }
     c->stream.expires_after(
         std::min<std::chrono::steady_clock::duration>(c->limits.quiet, c->limits.request));
-    c->stream.async_read_some(c->buffer.prepare(c->scratch.size()),
+    c->stream.async_read_some(c->buffer.prepare(kReadPiece),
                               [c, deadline](beast::error_code ec, size_t read) {
                                   if (ec) return endConnection(*c);
                                   c->buffer.commit(read);
