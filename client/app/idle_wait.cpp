@@ -29,8 +29,9 @@ int eventWaitTimeout(const Match& match, const GameScreenState& screen, const Ro
     const bool animates = match.phase == MatchPhase::Playing && !match.paused && !covered &&
                           (board.turnTicksLeft > 0 || !match.shownImpacts.empty() ||
                            (board.mode == 0 && !board.winner && !board.eliminated));
-    if (animates || (screen.pointerDown && screen.panning) || screen.pinchDistance > 0.0f ||
-        screen.densityDragging || screen.sliderDragging || screen.panelDragging || match.quit) {
+    if (animates || screen.stepperHold.active || (screen.pointerDown && screen.panning) ||
+        screen.pinchDistance > 0.0f || screen.densityDragging || screen.sliderDragging ||
+        screen.panelDragging || match.quit) {
         return 0;
     }
     if (room.screen != OnlineScreen::None || friendsOpen) return 100;

@@ -48,6 +48,10 @@ TEST(IdleWait, RulesInOrder) {
     screen.panning = true;
     EXPECT_EQ(eventWaitTimeout(turns, screen, room, true), 0);
     screen.pointerDown = screen.panning = false;
+    screen.stepperHold.active = true; // a held planet stepper repeats on time
+    EXPECT_EQ(eventWaitTimeout(turns, screen, room, true), 0);
+    EXPECT_EQ(eventWaitTimeout(menu, screen, room, true), 0);
+    screen.stepperHold.active = false;
 
     room.screen = OnlineScreen::Menu;
     EXPECT_EQ(eventWaitTimeout(turns, screen, room, true), 100);
