@@ -8,11 +8,11 @@
 #include <raylib.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -83,12 +83,28 @@ uint32_t getBigEndian(const char* in) {
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
+// A connection the helper thread is reading: its request must be complete before the deadline.
+struct Incoming {
+    int fd = -1;
+    Clock::time_point deadline;
+    std::string data; // the header, then the header and the text
+};
+
+// A complete, checked request waiting for the main thread, which queues it and answers.
+struct ReadyRequest {
+    int fd = -1;
+    LaunchRequest request;
+};
+
+// Connections read at once; more wait in the listening socket's backlog.
+constexpr size_t kMaxOpenConnections = 64;
+
 struct Receiver {
     int listenFd = -1;
-    std::thread acceptor;
-    std::mutex lock; // guards accepted: the helper thread hands connections to the main thread
-    std::vector<int> accepted;
-    std::atomic<bool> stopping{false};
+    int stopFd = -1; // an eventfd that wakes the helper thread to stop
+    std::thread helper;
+    std::mutex lock; // guards ready: the helper thread hands requests to the main thread
+    std::vector<ReadyRequest> ready;
     WakeFunction wake = nullptr;
     FrontFunction front = nullptr;
 };
@@ -98,24 +114,127 @@ Receiver& receiver() {
     return r;
 }
 
-void acceptLoop() {
-    Receiver& r = receiver();
-    while (!r.stopping.load()) {
-        const int fd = accept4(r.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            break; // the listening socket was shut down
+// One byte to a peer, without waiting: on a fresh connection the buffer is empty, so it goes at once or
+// the peer is gone.
+bool answer(int fd, bool queued) {
+    const char byte = queued ? 1 : 0;
+    ssize_t n = 0;
+    do {
+        n = send(fd, &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
+void refuse(int fd) {
+    answer(fd, false);
+    close(fd);
+}
+
+std::optional<LaunchRequest> parseHandOverText(const std::string& text) {
+    if (std::optional<std::string> code = parseFriendLink(text, false))
+        return LaunchRequest{std::move(*code)};
+    if (std::optional<MapSpec> map = parseMapLink(text)) return LaunchRequest{std::move(*map)};
+    return std::nullopt;
+}
+
+enum class ReadState { Waiting, Done, Closed };
+
+// Reads what the peer has sent so far. Done when the message is complete (then `data` holds it), Closed
+// when the connection ended, failed or sent a header that is refused (the peer was answered).
+ReadState readMore(Incoming& in) {
+    for (;;) {
+        size_t wanted = 8;
+        if (in.data.size() >= 8) {
+            const uint32_t tag = getBigEndian(in.data.data());
+            const uint32_t length = getBigEndian(in.data.data() + 4);
+            if (tag != kHandOverTag || length > kMaxHandOverBytes) {
+                refuse(in.fd);
+                return ReadState::Closed;
+            }
+            wanted = 8 + length;
         }
-        {
-            std::lock_guard<std::mutex> guard(r.lock);
-            if (r.accepted.size() >= 64) {
-                close(fd);
+        if (in.data.size() == wanted) return ReadState::Done;
+        char buffer[4096];
+        const ssize_t n = recv(in.fd, buffer, std::min(sizeof buffer, wanted - in.data.size()), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadState::Waiting;
+        if (n <= 0) {
+            close(in.fd);
+            return ReadState::Closed;
+        }
+        in.data.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+size_t readyCount() {
+    Receiver& r = receiver();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.ready.size();
+}
+
+// The helper thread: accepts connections, reads each one without ever waiting on a single peer, drops
+// those that stay silent past their deadline, and hands complete requests that parse to the main thread.
+void receiveLoop() {
+    Receiver& r = receiver();
+    std::vector<Incoming> open;
+    std::vector<pollfd> polled;
+    for (;;) {
+        int timeout = -1;
+        for (const Incoming& in : open) {
+            const int left = std::max(remainingMs(in.deadline), 1); // whole milliseconds: never spin
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        // While full, look again soon: the main thread takes ready requests without waking this thread.
+        const bool roomForMore = open.size() + readyCount() < kMaxOpenConnections;
+        if (!roomForMore) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+        polled.assign({{r.stopFd, POLLIN, 0}, {roomForMore ? r.listenFd : -1, POLLIN, 0}});
+        for (const Incoming& in : open)
+            polled.push_back({in.fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR) break;
+        if (polled[0].revents != 0) break;
+        const Clock::time_point now = Clock::now();
+
+        std::vector<Incoming> still;
+        for (size_t i = 0; i < open.size(); ++i) {
+            Incoming& in = open[i];
+            const ReadState state = polled[i + 2].revents != 0 ? readMore(in) : ReadState::Waiting;
+            if (state == ReadState::Closed) continue;
+            if (state == ReadState::Done) {
+                std::optional<LaunchRequest> request = parseHandOverText(in.data.substr(8));
+                if (!request) {
+                    refuse(in.fd);
+                    continue;
+                }
+                {
+                    std::lock_guard<std::mutex> guard(r.lock);
+                    r.ready.push_back({in.fd, std::move(*request)});
+                }
+                if (r.wake) r.wake();
                 continue;
             }
-            r.accepted.push_back(fd);
+            if (now >= in.deadline) {
+                close(in.fd); // silent for too long
+                continue;
+            }
+            still.push_back(std::move(in));
         }
-        if (r.wake) r.wake();
+        open.swap(still);
+
+        if (polled[1].revents != 0) {
+            const int fd = accept4(r.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                if (peerIsSameUser(fd)) {
+                    open.push_back({fd, Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs), {}});
+                } else {
+                    close(fd);
+                }
+            } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+                break;
+            }
+        }
     }
+    for (const Incoming& in : open)
+        close(in.fd);
 }
 
 void wakeEventWait() {
@@ -125,36 +244,6 @@ void wakeEventWait() {
 void bringWindowToFront() {
     if (IsWindowMinimized()) RestoreWindow();
     SetWindowFocused();
-}
-
-// Reads one request; answers 1 when it was queued.
-bool serveConnection(int fd) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
-    if (!peerIsSameUser(fd)) return false;
-    char header[8];
-    if (!readAll(fd, header, sizeof header, deadline)) return false;
-    const uint32_t tag = getBigEndian(header);
-    const uint32_t length = getBigEndian(header + 4);
-    bool queued = false;
-    std::optional<LaunchRequest> request;
-    if (tag == kHandOverTag && length <= kMaxHandOverBytes &&
-        launchRequestQueue().size() < kMaxQueuedLaunchRequests) {
-        std::string text(length, '\0');
-        if (readAll(fd, text.data(), length, deadline)) {
-            if (std::optional<std::string> code = parseFriendLink(text, false)) {
-                request = LaunchRequest{std::move(*code)};
-            } else if (std::optional<MapSpec> map = parseMapLink(text)) {
-                request = LaunchRequest{std::move(*map)};
-            }
-        }
-    }
-    const char answer = request ? 1 : 0;
-    // The request counts only once the sender has its answer.
-    if (writeAll(fd, &answer, 1, deadline) && request) {
-        launchRequestQueue().push_back(std::move(*request));
-        queued = true;
-    }
-    return queued;
 }
 
 } // namespace
@@ -198,7 +287,7 @@ bool handOverToRunningInstance(const LaunchRequest& request) {
 bool installLinkReceiver(const std::string& socketName, WakeFunction wake, FrontFunction bringToFront) {
     Receiver& r = receiver();
     if (r.listenFd >= 0) return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     socklen_t length = 0;
     const sockaddr_un address = abstractAddress(socketName, length);
@@ -206,11 +295,23 @@ bool installLinkReceiver(const std::string& socketName, WakeFunction wake, Front
         close(fd);
         return false;
     }
+    const int stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0) {
+        close(fd);
+        return false;
+    }
     r.listenFd = fd;
+    r.stopFd = stopFd;
     r.wake = wake;
     r.front = bringToFront;
-    r.stopping = false;
-    r.acceptor = std::thread(acceptLoop);
+    try {
+        r.helper = std::thread(receiveLoop);
+    } catch (const std::exception&) {
+        close(stopFd);
+        close(fd);
+        r.listenFd = r.stopFd = -1;
+        return false;
+    }
     return true;
 }
 
@@ -221,15 +322,20 @@ bool installLinkReceiver() {
 
 int serveLinkReceiver() {
     Receiver& r = receiver();
-    std::vector<int> connections;
+    std::vector<ReadyRequest> requests;
     {
         std::lock_guard<std::mutex> guard(r.lock);
-        connections.swap(r.accepted);
+        requests.swap(r.ready);
     }
     int queued = 0;
-    for (const int fd : connections) {
-        if (serveConnection(fd)) ++queued;
-        close(fd);
+    for (ReadyRequest& ready : requests) {
+        // The request counts only once the sender has its answer; a 17th one waiting is refused.
+        const bool room = launchRequestQueue().size() < kMaxQueuedLaunchRequests;
+        if (answer(ready.fd, room) && room) {
+            launchRequestQueue().push_back(std::move(ready.request));
+            ++queued;
+        }
+        close(ready.fd);
     }
     if (queued > 0 && r.front) r.front();
     return queued;
@@ -238,15 +344,18 @@ int serveLinkReceiver() {
 void removeLinkReceiver() {
     Receiver& r = receiver();
     if (r.listenFd < 0) return;
-    r.stopping = true;
-    shutdown(r.listenFd, SHUT_RDWR);
-    if (r.acceptor.joinable()) r.acceptor.join();
+    const uint64_t one = 1;
+    if (write(r.stopFd, &one, sizeof one) < 0) {
+        // An eventfd with a count far from its limit takes the write; nothing else to do.
+    }
+    if (r.helper.joinable()) r.helper.join();
     close(r.listenFd);
-    r.listenFd = -1;
+    close(r.stopFd);
+    r.listenFd = r.stopFd = -1;
     std::lock_guard<std::mutex> guard(r.lock);
-    for (const int fd : r.accepted)
-        close(fd);
-    r.accepted.clear();
+    for (const ReadyRequest& ready : r.ready)
+        close(ready.fd);
+    r.ready.clear();
 }
 
 } // namespace qv

@@ -19,9 +19,11 @@ std::string handOverSocketName(const std::string& receiverName, unsigned uid);
 bool handOverToRunningInstance(const LaunchRequest& request);
 bool sendHandOver(const std::string& socketName, const std::string& text, int timeoutMs);
 
-// The receiving side. install starts the accepting helper thread (false when another game already
-// receives); serve runs on the main thread each frame: it reads, checks and answers the waiting
-// connections and queues what it accepted; remove stops the helper thread (before the window closes).
+// The receiving side. install starts the helper thread (false when another game already receives), which
+// accepts and reads the connections, checks the sender's user, the tag, the length and the text, and keeps
+// a silent peer no longer than the hand-over timeout. serve runs on the main thread each frame and never
+// waits: it answers the complete requests the helper has read and queues them while fewer than 16 wait.
+// remove stops the helper thread and releases the socket (before the window closes).
 using WakeFunction = void (*)();
 using FrontFunction = void (*)();
 bool installLinkReceiver(const std::string& socketName, WakeFunction wake, FrontFunction bringToFront);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -53,6 +54,14 @@ TEST(LaunchRequest, MapFileArgument) {
     EXPECT_FALSE(parseMapFileArgument(3, missing));
 }
 
+sockaddr_un abstractName(const std::string& name, socklen_t& length) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return address;
+}
+
 class HandOver : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -96,6 +105,44 @@ TEST_F(HandOver, FullQueueAndOversizedTextAreRefused) {
     EXPECT_TRUE(launchRequestQueue().empty());
 }
 
+// Local peers that connect and say nothing (or half a header) are read off the main thread: a real
+// request behind twenty of them is answered at once, and each of them is dropped after its deadline.
+TEST_F(HandOver, SilentPeersNeverHoldUpTheMainThread) {
+    std::vector<int> silent;
+    for (int i = 0; i < 21; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        socklen_t length = 0;
+        const sockaddr_un address = abstractName(name, length);
+        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        silent.push_back(fd);
+    }
+    ASSERT_EQ(::send(silent.back(), "QVM", 3, 0), 3);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto sent = std::async(std::launch::async, [&] {
+        return sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs);
+    });
+    Clock::duration longestServe{};
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        const Clock::time_point before = Clock::now();
+        serveLinkReceiver();
+        longestServe = std::max(longestServe, Clock::now() - before);
+    }
+    EXPECT_TRUE(sent.get());
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(longestServe, std::chrono::milliseconds(100));
+    ASSERT_EQ(launchRequestQueue().size(), 1u);
+
+    for (const int fd : silent) {
+        pollfd p{fd, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 5000), 1);
+        char byte = 0;
+        EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), 0); // closed without an answer
+        close(fd);
+    }
+}
+
 TEST_F(HandOver, AnotherUserIsRefused) {
     if (getuid() != 0) GTEST_SKIP() << "switching users needs root";
     const pid_t child = fork();
@@ -116,11 +163,9 @@ TEST_F(HandOver, AnotherUserIsRefused) {
 TEST(HandOverSender, GivesUpOnAReceiverThatNeverAnswers) {
     const std::string name = "Quorvane.Test.Silent." + std::to_string(getpid());
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    socklen_t length = 0;
+    const sockaddr_un address = abstractName(name, length);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
     ASSERT_EQ(listen(fd, 4), 0);
     EXPECT_FALSE(sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs));
     EXPECT_FALSE(sendHandOver("Quorvane.Test.Nobody." + std::to_string(getpid()), "x", kHandOverTimeoutMs));
