@@ -4,6 +4,10 @@
 #include "client/app/error_box.h"
 #include "services/storage/datafolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -30,6 +34,23 @@ void closeLogFile() {
     }
 }
 
+// A fresh file is written beside the old log and moved over it, so whatever had the name (an earlier log,
+// a link, a pipe) is replaced and never followed or waited on. Null when that fails.
+std::FILE* replaceLogFile(const std::filesystem::path& path) {
+    const std::filesystem::path temp = writeTempBeside(path, "", 0644);
+    if (temp.empty()) return nullptr;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "a") : nullptr;
+    if (!file) ::close(fd);
+    return file;
+}
+
 constexpr int kFatalLevel = 6;
 constexpr int kWarningLevel = 4;
 
@@ -52,7 +73,7 @@ void openStartupLog(std::string_view version) {
     if (!log.path.empty()) {
         std::error_code error;
         std::filesystem::create_directories(log.path.parent_path(), error);
-        if (!error) log.file = std::fopen(log.path.c_str(), "w");
+        if (!error) log.file = replaceLogFile(log.path);
     }
     writeLogLine(std::string("Quorvane ") + std::string(version));
     writeLogLine(platformLine());

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace qv {
@@ -23,13 +26,42 @@ TEST(StartupLog, ErrorTextHoldsTheWarningAndTheLogPath) {
               "Boom.\n\nGLFW: no display\n\nStartup details were saved to\n/d/startup.log");
 }
 
-TEST(StartupLog, KeepsTheFirstWarningAndCutsLongMessages) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "qv-startup-log-test";
-    std::filesystem::remove_all(root);
-    const char* before = std::getenv("LOCALAPPDATA");
-    const std::string saved = before ? before : "";
-    setenv("LOCALAPPDATA", root.c_str(), 1);
-    resetStartupLog();
+// LOCALAPPDATA pointed at a fresh folder for one test, and put back after it.
+class StartupLogFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root =
+            std::filesystem::temp_directory_path() /
+            ("qv-startup-log-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root);
+        const char* before = std::getenv("LOCALAPPDATA");
+        hadValue = before != nullptr;
+        saved = before ? before : "";
+        setenv("LOCALAPPDATA", root.c_str(), 1);
+        resetStartupLog();
+    }
+    void TearDown() override {
+        resetStartupLog();
+        if (hadValue) {
+            setenv("LOCALAPPDATA", saved.c_str(), 1);
+        } else {
+            unsetenv("LOCALAPPDATA");
+        }
+        std::filesystem::remove_all(root);
+    }
+    std::vector<std::string> logLines() const {
+        std::ifstream in(root / "Quorvane" / "startup.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::filesystem::path root;
+    bool hadValue = false;
+    std::string saved;
+};
+
+TEST_F(StartupLogFolder, KeepsTheFirstWarningAndCutsLongMessages) {
     openStartupLog("0.30.0");
     logLine(false, "info %d", 1);
     logLine(true, "first %s", "warning");
@@ -38,22 +70,53 @@ TEST(StartupLog, KeepsTheFirstWarningAndCutsLongMessages) {
     noteFirstFrame();
     EXPECT_EQ(firstGraphicsWarning(), "first warning");
 
-    std::ifstream in(root / "Quorvane" / "startup.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Quorvane 0.30.0");
     EXPECT_EQ(lines[2], "info 1");
     EXPECT_EQ(lines[5].size(), 2047u);
     EXPECT_EQ(lines[6], "First game frame displayed.");
-    resetStartupLog();
-    if (before) {
-        setenv("LOCALAPPDATA", saved.c_str(), 1);
-    } else {
-        unsetenv("LOCALAPPDATA");
+}
+
+// Whatever already has the log's name is replaced by a fresh log: an earlier log, a link (its target is
+// left alone) and a pipe (the start never waits on it); a folder of that name means no log, and the start
+// goes on.
+TEST_F(StartupLogFolder, ReplacesWhateverHasItsNameWithoutFollowingOrWaiting) {
+    const std::filesystem::path folder = root / "Quorvane";
+    const std::filesystem::path log = folder / "startup.log";
+    const std::filesystem::path target = root / "target.txt";
+    for (const std::string kind : {"earlier log", "link", "dangling link", "pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(folder);
+        std::ofstream(target) << "keep\n";
+        if (kind == "earlier log") std::ofstream(log) << "old line\n";
+        if (kind == "link") std::filesystem::create_symlink(target, log);
+        if (kind == "dangling link") std::filesystem::create_symlink(root / "missing.txt", log);
+        if (kind == "pipe") ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        if (kind == "folder") std::filesystem::create_directory(log);
+
+        openStartupLog("0.30.0");
+        noteFirstFrame();
+        resetStartupLog();
+
+        std::ifstream kept(target);
+        std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "keep\n");
+        EXPECT_FALSE(std::filesystem::exists(root / "missing.txt"));
+        if (kind == "folder") {
+            EXPECT_TRUE(std::filesystem::is_directory(log));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log)));
+            const std::vector<std::string> lines = logLines();
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines.front(), "Quorvane 0.30.0");
+        }
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, 1u); // no temporary file left behind
     }
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/bin/bash
-# The start-up log after a normal start and with the software renderer, and the failed start without a
-# display. Usage: window_startup.sh <game> <output folder>
+# The start-up log after a normal start, with the software renderer, and with a pipe or a link already
+# named startup.log (the window still opens, the link's target is left alone), and the failed start
+# without a display. Usage: window_startup.sh <game> <output folder>
 set -uo pipefail
 game=$1
 out=$2
@@ -20,8 +21,12 @@ log="$work/nodisplay/Quorvane/startup.log"
 [ "$(tail -n1 "$log")" = "The game could not open its window." ] || fail "failed log ends with '$(tail -n1 "$log")'"
 
 start_display
-for mode in normal software; do
+for mode in normal software pipe link; do
     data="$work/$mode"
+    mkdir -p "$data/Quorvane"
+    echo keep >"$work/target.txt"
+    [ "$mode" = pipe ] && mkfifo "$data/Quorvane/startup.log"
+    [ "$mode" = link ] && ln -s "$work/target.txt" "$data/Quorvane/startup.log"
     if [ "$mode" = software ]; then
         HOME=$work LOCALAPPDATA=$data QUORVANE_SOFTWARE_GL=1 "$game" >"$work/game.log" 2>&1 &
     else
@@ -41,6 +46,7 @@ for mode in normal software; do
     esac
     grep -q "Renderer:" "$log" || fail "$mode: the graphics library's lines are missing"
     [ "$(tail -n1 "$log")" = "First game frame displayed." ] || fail "$mode: log ends with '$(tail -n1 "$log")'"
+    [ "$(cat "$work/target.txt")" = keep ] || fail "$mode: the link's target was written to"
     if [ "$mode" = software ]; then
         grep -Eq "Renderer: *(llvmpipe|softpipe)" "$log" || fail "software: the renderer is not Mesa's software one"
     fi
