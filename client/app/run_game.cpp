@@ -3,6 +3,7 @@
 
 #include "client/app/board_upkeep.h"
 #include "client/app/campaign_result.h"
+#include "client/app/display_watch.h"
 #include "client/app/frame_input.h"
 #include "client/app/friends_frame.h"
 #include "client/app/game_screen.h"
@@ -26,6 +27,7 @@
 #include "core/model/match.h"
 #include "core/model/standing_orders.h"
 #include "services/hello/hello.h"
+#include "services/net/transport.h"
 #include "services/rooms/session.h"
 #include "services/steadyclock.h"
 
@@ -39,6 +41,20 @@ namespace {
 // Whole milliseconds of the steady clock, truncated.
 int64_t steadyNowMs() {
     return steadyNowNs() / 1000000;
+}
+
+// The presence service while the loop runs, for the goodbye when the display is lost.
+HelloService* liveHello = nullptr;
+constexpr int64_t kLastWordsWaitMs = 1000;
+
+// The display is gone and the process ends at once: the hand-over socket is released, and the goodbye gets
+// a short wait of its own (it runs on its own thread, so nothing here can hang).
+void sayLastWords() {
+    removeLinkReceiver();
+    if (liveHello) {
+        sayBye(*liveHello);
+        settleDetachedRequests(kLastWordsWaitMs);
+    }
 }
 
 // QUORVANE_SOFTWARE_GL=1 picks Mesa's software rasteriser before the first GL call.
@@ -61,6 +77,7 @@ bool setUp(AppState& app) {
     ClearWindowState(FLAG_WINDOW_TOPMOST);
     app.pointerHookActive = installPointerHook();
     installLinkReceiver();
+    watchDisplay(sayLastWords);
     app.damageWatched = installDamageWatch();
     if (!app.pointerHookActive)
         TraceLog(LOG_WARNING, "Pointer input hook unavailable, using frame-based mouse input.");
@@ -142,12 +159,14 @@ void drawOverlays(const Match& match, const RoomSession& room, GameScreenState& 
     if (!gameScreen.updateNotice.empty()) drawUpdateDialog(gameScreen.updateNotice, hover);
 }
 
-// One frame; false when the loop ends: the window asked to close (before anything of the frame is done)
-// or the match asked to quit.
+// One frame; false when the loop ends: the window asked to close or was destroyed from outside (before
+// anything of the frame is done), or the match asked to quit.
 bool runFrame(AppState& app, Match& match, GameScreenState& gameScreen, RoomSession& room,
               HelloService& hello) {
     // Escape is the library's default exit key and ends the game the same way as the close button.
     if (WindowShouldClose()) return false;
+    app.displayFault = checkDisplay();
+    if (app.displayFault != DisplayFault::NoFault) return false;
 
     app.camera = letterboxCamera(GetScreenWidth(), GetScreenHeight());
 
@@ -296,6 +315,7 @@ int runGame(std::optional<LaunchRequest> request) {
     GameScreenState gameScreen;
     RoomSession room;
     HelloService hello(QV_CLIENT_VERSION, startRequest);
+    liveHello = &hello;
     startClock(app);
     if (app.launchRequest) {
         openLaunchRequest(gameScreen.friendsUi, *app.launchRequest);
@@ -306,7 +326,10 @@ int runGame(std::optional<LaunchRequest> request) {
         }
     }
     shutDown(app, hello, room);
-    return 0; // hello, room, the screen state and the match go after the window, in that order
+    liveHello = nullptr;
+    // A window destroyed from outside ends like a close; a request the X server refused ends with 1.
+    // Hello, room, the screen state and the match go after the window, in that order.
+    return app.displayFault == DisplayFault::XError ? 1 : 0;
 }
 
 } // namespace qv

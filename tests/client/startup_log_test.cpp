@@ -93,7 +93,9 @@ TEST_F(StartupLogFolder, ReplacesWhateverHasItsNameWithoutFollowingOrWaiting) {
         if (kind == "earlier log") std::ofstream(log) << "old line\n";
         if (kind == "link") std::filesystem::create_symlink(target, log);
         if (kind == "dangling link") std::filesystem::create_symlink(root / "missing.txt", log);
-        if (kind == "pipe") ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        if (kind == "pipe") {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        }
         if (kind == "folder") std::filesystem::create_directory(log);
 
         openStartupLog("0.30.0");

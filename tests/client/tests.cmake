@@ -39,6 +39,10 @@ if(TARGET game)
       endif()
     endif()
     if(QV_PYTHON)
+      add_test(NAME window_edges COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_edges.sh $<TARGET_FILE:game>
+                                         ${CMAKE_CURRENT_BINARY_DIR}/window_edges)
+      # Local-workshop mode gives the test its own receiver name; its presence calls go to port 47832.
+      set_tests_properties(window_edges PROPERTIES LABELS client TIMEOUT 180 RESOURCE_LOCK port47832)
       add_test(NAME window_campaign COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_campaign.sh
                                             $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_campaign)
       # Its records requests go to the local-workshop port; skipped (77) while the title menu reaches no

@@ -18,6 +18,7 @@ fail() {
 # A display of our own, picked by the server itself so parallel runs never collide; 1280x720 unless the
 # caller sets screen_size.
 start_display() {
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x720}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     game_pid=
@@ -32,8 +33,24 @@ start_display() {
 
 # After the game was started in the background as $game_pid: its window id in $wid.
 find_window() {
-    wid=$(timeout 20 xdotool search --sync --name '^Quorvane$' | head -n1)
+    local until=$((SECONDS + 20))
+    wid=
+    while [ -z "$wid" ] && [ "$SECONDS" -lt "$until" ]; do
+        wid=$(timeout 2 xdotool search --sync --name '^Quorvane$' 2>/dev/null | head -n1)
+        [ -n "$wid" ] || sleep 0.1 # a client the X server did not let in is started again
+    done
     [ -n "$wid" ] || fail "no window titled Quorvane appeared"
+}
+
+# Runs an X client, again a few times when it fails: now and then the X server does not let a new client
+# in (seen under load while a game starts), and that must not fail the test.
+x_retry() {
+    local _
+    for _ in 1 2 3 4; do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    "$@"
 }
 
 # Borderless windowed: waits until the window covers the whole screen and a frame of that size is on it
@@ -55,25 +72,32 @@ wait_full_screen() {
     fail "no frame was drawn at the full $size size"
 }
 
-# Escape ends the game; it must leave with exit code 0.
-end_with_escape() {
-    xdotool windowfocus --sync "$wid" key Escape
-    for _ in $(seq 200); do
+# The game $game_pid must end by itself within the given tenths of a second, with the given exit code;
+# `what` names the case in the messages.
+expect_exit() {
+    local want=$1 what=$2 tenths=$3 rc
+    for _ in $(seq "$tenths"); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after Escape"
+    kill -0 "$game_pid" 2>/dev/null && fail "$what: the game did not end"
     wait "$game_pid"
-    local rc=$?
+    rc=$?
     game_pid=
-    [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc"
+    [ "$rc" -eq "$want" ] || fail "$what: the game ended with exit code $rc, not $want"
+}
+
+# Escape ends the game; it must leave with exit code 0.
+end_with_escape() {
+    xdotool windowfocus --sync "$wid" key Escape
+    expect_exit 0 "after Escape" 200
 }
 
 pixels() { python3 "$(dirname "${BASH_SOURCE[0]}")/window_pixels.py" "$@"; }
 # The screen is 1280x720, so the 960x540 canvas is drawn at 4/3 with no letterbox bars.
 sx() { echo $(($1 * 4 / 3)); }
 click_canvas() {
-    xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
+    x_retry xdotool mousemove --sync "$(sx "$1")" "$(sx "$2")" click 1
     sleep 0.4
 }
 shot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
