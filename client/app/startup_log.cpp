@@ -5,11 +5,12 @@
 #include "services/storage/datafolder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace qv {
@@ -34,21 +35,26 @@ void closeLogFile() {
     }
 }
 
-// A fresh file is written beside the old log and moved over it, so whatever had the name (an earlier log,
-// a link, a pipe) is replaced and never followed or waited on. Null when that fails.
+// A fresh file is made beside the old log and moved over it, so whatever had the name (an earlier log,
+// a link, a pipe) is replaced and never followed or waited on. Not flushed to disk: the start must not
+// wait on the disk either. Null when that fails.
 std::FILE* replaceLogFile(const std::filesystem::path& path) {
-    const std::filesystem::path temp = writeTempBeside(path, "", 0644);
-    if (temp.empty()) return nullptr;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return nullptr;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path temp = path;
+        temp += "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* file = ::rename(temp.c_str(), path.c_str()) == 0 ? ::fdopen(fd, "w") : nullptr;
+        if (!file) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
+        return file;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "a") : nullptr;
-    if (!file) ::close(fd);
-    return file;
+    return nullptr;
 }
 
 constexpr int kFatalLevel = 6;
