@@ -325,8 +325,8 @@ int runGame(std::optional<LaunchRequest> request) {
         while (runFrame(app, match, gameScreen, room, hello)) {
         }
     }
+    liveHello = nullptr; // from here the goodbye is said by the shutdown
     shutDown(app, hello, room);
-    liveHello = nullptr;
     // A window destroyed from outside ends like a close; a request the X server refused ends with 1.
     // Hello, room, the screen state and the match go after the window, in that order.
     return app.displayFault == DisplayFault::XError ? 1 : 0;
