@@ -178,6 +178,7 @@ void receiveLoop() {
     Receiver& r = receiver();
     std::vector<Incoming> open;
     std::vector<pollfd> polled;
+    Clock::time_point acceptPausedUntil{}; // after running out of descriptors, so as not to spin
     for (;;) {
         int timeout = -1;
         for (const Incoming& in : open) {
@@ -185,7 +186,8 @@ void receiveLoop() {
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
         // While full, look again soon: the main thread takes ready requests without waking this thread.
-        const bool roomForMore = open.size() + readyCount() < kMaxOpenConnections;
+        const bool roomForMore =
+            open.size() + readyCount() < kMaxOpenConnections && Clock::now() >= acceptPausedUntil;
         if (!roomForMore) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
         polled.assign({{r.stopFd, POLLIN, 0}, {roomForMore ? r.listenFd : -1, POLLIN, 0}});
         for (const Incoming& in : open)
@@ -228,6 +230,8 @@ void receiveLoop() {
                 } else {
                     close(fd);
                 }
+            } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
             } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
                 break;
             }
