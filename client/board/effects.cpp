@@ -1,6 +1,7 @@
 // Hazards, the ship glyph and the battle effects, drawn in board space; all jitter comes from effectNoise.
 #include "client/board/effects.h"
 
+#include "client/board/ship_glyph.h"
 #include "client/screens/palette.h"
 #include "client/screens/quad_run.h"
 #include "client/screens/text_measure.h"
@@ -230,27 +231,23 @@ void drawShip(Color colour, Color tint, float x, float y, float headingX, float 
     // switch the texture on and off around each one, and each switch ends a draw call.
     rlBegin(RL_TRIANGLES);
     for (int k = -1; k <= 1; k += 2) {
-        const float fy = 6.0f * static_cast<float>(k);
-        ellipseFan(f, {-12.0f, fy}, flame, flame, Fade(c, clamp01(0.65f * ta)), Fade(c, 0.0f), step);
+        const float fy = ShipGlyph::kFlameY * static_cast<float>(k);
+        ellipseFan(f, {ShipGlyph::kFlameX, fy}, flame, flame, Fade(c, clamp01(0.65f * ta)), Fade(c, 0.0f),
+                   step);
         const Color outer = Fade(c, 0.72f * ta);
         ellipseFan(f, {-13.0f, fy}, flame, 2.5f, outer, outer, step);
         const Color core = ColorTint(Color{245, 245, 245, 255}, tint);
-        ellipseFan(f, {-12.0f, fy}, 0.6f * flame, 1.2f, core, core, step);
+        ellipseFan(f, {ShipGlyph::kFlameX, fy}, 0.6f * flame, 1.2f, core, core, step);
     }
-    const Vector2 wings[] = {{8, 0}, {-6, -9}, {-12, -9}, {-8, 0}, {-12, 9}, {-6, 9}};
-    fan(f, wings, ColorLerp(dark, c, 0.48f));
-    for (const float by : {-7.0f, 5.0f}) {
+    fan(f, ShipGlyph::kWings, ColorLerp(dark, c, 0.48f));
+    for (const float by : ShipGlyph::kEngineTops) {
         rectangle(f, -11.0f, by, 11.0f, 3.0f, light);
         rectangle(f, -9.0f, by, 3.0f, 3.0f, c);
     }
-    const Vector2 body[] = {{17, 0}, {7, -3.5f}, {-5, -4}, {-11, -2}, {-11, 2}, {-5, 4}, {7, 3.5f}};
-    fan(f, body, light);
-    vertexColour(ColorLerp(dark, c, 0.38f));
-    triangle(f, {17, 0}, {-10, 0}, {-5, 4});
-    vertexColour(c);
-    triangle(f, {9, 0}, {2, -2.3f}, {-1, 0});
-    vertexColour(dark);
-    triangle(f, {9, 0}, {-1, 0}, {2, 2});
+    fan(f, ShipGlyph::kBody, light);
+    fan(f, ShipGlyph::kKeel, ColorLerp(dark, c, 0.38f));
+    fan(f, ShipGlyph::kCanopy, c);
+    fan(f, ShipGlyph::kCanopyShade, dark);
     line(f, {-8, 0}, {-3, 0}, 1.6f, c);
     rlEnd();
     if (!f.moved) rlPopMatrix();
