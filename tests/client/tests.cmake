@@ -53,6 +53,10 @@ if(TARGET game)
     add_test(NAME window_startup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_startup.sh
                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_startup)
     set_tests_properties(window_startup PROPERTIES LABELS client TIMEOUT 120)
+    add_test(NAME window_pictures COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_pictures.sh
+                                          $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_pictures)
+    # Local-workshop mode for its own receiver name; its presence calls go to port 47832.
+    set_tests_properties(window_pictures PROPERTIES LABELS client TIMEOUT 120 RESOURCE_LOCK port47832)
     add_test(NAME window_handover COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_handover.sh
                                           $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_handover)
     # Local-workshop mode gives the test its own receiver name; its presence calls go to port 47832.
@@ -66,8 +70,14 @@ endif()
 if(TARGET boardshot)
   find_program(QV_XVFB Xvfb)
   if(QV_XVFB)
+    # With the pictures made by the build, the victory screen is also drawn over its picture.
+    set(victory_picture)
+    if(TARGET game_pictures)
+      set(victory_picture ${PROJECT_BINARY_DIR}/victory-homecoming.png)
+    endif()
     add_test(NAME window_boardshot COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_boardshot.sh
-                                           $<TARGET_FILE:boardshot> ${CMAKE_CURRENT_BINARY_DIR}/boardshot)
+                                           $<TARGET_FILE:boardshot> ${CMAKE_CURRENT_BINARY_DIR}/boardshot
+                                           ${victory_picture})
     set_tests_properties(window_boardshot PROPERTIES LABELS client TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endif()

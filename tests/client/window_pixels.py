@@ -7,6 +7,10 @@
   trail BEFORE AFTER X1 Y1 X2 Y2 R
                                pixels that changed between two shots along the segment, more than R away
                                from both ends
+  differ A B X0 Y0 X1 Y1       over the box [X0, X1) x [Y0, Y1) of two pictures of one size: the mean
+                               difference of a channel (0 to 255) and the percent of pixels where some
+                               channel differs by more than 24
+  count PNG R G B X0 Y0 X1 Y1  pixels of exactly that colour in the box
 """
 import subprocess
 import sys
@@ -74,6 +78,26 @@ def near(before, after, x, y, radius):
     print(changed)
 
 
+def differ(first, second, x0, y0, x1, y1):
+    a = load(first)
+    b = load(second)
+    total = 0
+    strong = 0
+    n = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            d = [abs(p - q) for p, q in zip(at(a, x, y), at(b, x, y))]
+            total += sum(d)
+            strong += max(d) > 24
+            n += 1
+    print("%.2f %.1f" % (total / (3 * n), 100.0 * strong / n))
+
+
+def count(path, colour, x0, y0, x1, y1):
+    image = load(path)
+    print(sum(at(image, x, y) == colour for y in range(y0, y1) for x in range(x0, x1)))
+
+
 def main(argv):
     if argv[1] == "find":
         ymin, ymax = (int(argv[6]), int(argv[7])) if len(argv) > 7 else (0, 1 << 30)
@@ -84,6 +108,10 @@ def main(argv):
         near(argv[2], argv[3], *(int(v) for v in argv[4:7]))
     elif argv[1] == "trail":
         trail(argv[2], argv[3], *(int(v) for v in argv[4:9]))
+    elif argv[1] == "differ":
+        differ(argv[2], argv[3], *(int(v) for v in argv[4:8]))
+    elif argv[1] == "count":
+        count(argv[2], tuple(int(v) for v in argv[3:6]), *(int(v) for v in argv[6:10]))
     else:
         sys.exit("unknown question " + argv[1])
 

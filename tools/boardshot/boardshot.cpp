@@ -1,5 +1,6 @@
 // Renders sample boards, battles, the arrival tooltip and panel and the victory screen to PNG files in
-// the folder given, so the drawing can be looked at. Needs a display (xvfb-run -a boardshot out/).
+// the folder given, so the drawing can be looked at; with a victory picture also the victory screen over
+// it at the start and the end of its settle. Needs a display (xvfb-run -a boardshot out/ [picture]).
 #include "client/app/letterbox.h"
 #include "client/board/arrivals.h"
 #include "client/board/board_view.h"
@@ -37,8 +38,8 @@ ScreenLayout fitted(const Match& match, bool floating) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: boardshot <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: boardshot <folder> [victory picture]\n");
         return 2;
     }
     std::error_code error;
@@ -101,6 +102,18 @@ int main(int argc, char** argv) {
             drawVictoryScreen(Texture2D{}, t);
             drawYayButton({0, 0});
         });
+    }
+    if (argc == 3) {
+        // Loaded as the game loads it, bilinear filtered.
+        const Texture2D picture = LoadTexture(argv[2]);
+        if (picture.id == 0) return 1;
+        SetTextureFilter(picture, TEXTURE_FILTER_BILINEAR);
+        for (const float t : {0.0f, 5.0f}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "victory-picture-%.1f.png", t);
+            shoot(dir + name, [&] { drawVictoryScreen(picture, t); });
+        }
+        UnloadTexture(picture);
     }
     CloseWindow();
     return failed ? 1 : 0;
