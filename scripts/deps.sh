@@ -39,7 +39,7 @@ PACKAGES=(
     libgl1 libglx-mesa0 libgl1-mesa-dri
     libcurl4-openssl-dev libboost-dev libcpp-httplib-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick python3 clang-format
+    xvfb xauth xdotool xclip x11-utils imagemagick python3 clang-format libglib2.0-bin
 )
 
 say() { echo "deps: $*" >&2; }

@@ -57,6 +57,10 @@ if(TARGET game)
                                           $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_pictures)
     # Local-workshop mode for its own receiver name; its presence calls go to port 47832.
     set_tests_properties(window_pictures PROPERTIES LABELS client TIMEOUT 120 RESOURCE_LOCK port47832)
+    add_test(NAME window_install COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_install.sh ${CMAKE_COMMAND}
+                                         ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/window_install)
+    # Local-workshop mode for its own receiver name; its presence calls go to port 47832.
+    set_tests_properties(window_install PROPERTIES LABELS client TIMEOUT 180 RESOURCE_LOCK port47832)
     add_test(NAME window_handover COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/client/window_handover.sh
                                           $<TARGET_FILE:game> ${CMAKE_CURRENT_BINARY_DIR}/window_handover)
     # Local-workshop mode gives the test its own receiver name; its presence calls go to port 47832.
