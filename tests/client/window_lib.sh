@@ -16,10 +16,12 @@ fail() {
 }
 
 # A display of our own, picked by the server itself so parallel runs never collide; 1280x720 unless the
-# caller sets screen_size.
+# caller sets screen_size. It never resets: a server that resets whenever its last client leaves puts the
+# pointer back in the middle, and a client that connects during the reset (the next game, xdotool) can hang.
 start_display() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x720}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x720}x24" -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb=$!
     game_pid=
     trap 'kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT

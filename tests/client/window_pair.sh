@@ -28,7 +28,7 @@ fail() {
 
 # One X server for each game, so that each has the whole screen and the keyboard focus.
 start_x() { # label; prints the display number
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/$1.display" 2>"$work/$1.xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/$1.display" 2>"$work/$1.xvfb.log" &
     echo $! >"$work/$1.xpid"
     for _ in $(seq 100); do
         [ -s "$work/$1.display" ] && return 0
