@@ -2,8 +2,6 @@
 // first) and the text; the answer is one byte, 1 when the request was queued and 0 when it was refused.
 #include "client/app/handover.h"
 
-#include "core/maps/maplinks.h"
-
 #include <GLFW/glfw3.h>
 #include <raylib.h>
 
@@ -130,13 +128,6 @@ void refuse(int fd) {
     close(fd);
 }
 
-std::optional<LaunchRequest> parseHandOverText(const std::string& text) {
-    if (std::optional<std::string> code = parseFriendLink(text, false))
-        return LaunchRequest{std::move(*code)};
-    if (std::optional<MapSpec> map = parseMapLink(text)) return LaunchRequest{std::move(*map)};
-    return std::nullopt;
-}
-
 enum class ReadState { Waiting, Done, Closed };
 
 // Reads what the peer has sent so far. Done when the message is complete (then `data` holds it), Closed
@@ -202,7 +193,9 @@ void receiveLoop() {
             const ReadState state = polled[i + 2].revents != 0 ? readMore(in) : ReadState::Waiting;
             if (state == ReadState::Closed) continue;
             if (state == ReadState::Done) {
-                std::optional<LaunchRequest> request = parseHandOverText(in.data.substr(8));
+                // The text reads as a link on the command line does.
+                std::optional<LaunchRequest> request =
+                    parseLaunchArgument(std::string_view(in.data).substr(8));
                 if (!request) {
                     refuse(in.fd);
                     continue;
