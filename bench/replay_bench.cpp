@@ -97,10 +97,10 @@ void loadHourLongReplay(benchmark::State& state) {
 BENCHMARK(loadHourLongReplay)->Unit(benchmark::kMillisecond);
 
 // The largest replay a real match makes, the measure of the bound on replay files: an hour of real time on a
-// generated 60-planet map with hazards and five Hard rivals, recorded as the game records (after every tick's
-// advance, and a frame after each of the local seat's launches). So that the rivals fight for the whole hour,
-// the local seat holds its home with a garrison no rival can take and sends a one-ship fleet every 25 ticks,
-// as often as the rivals plan.
+// generated 60-planet map with hazards and five rivals of one level (a run for each level), recorded as the
+// game records (after every tick's advance, and a frame after each of the local seat's launches). So that
+// the rivals fight for the whole hour, the local seat holds its home with a garrison no rival can take and
+// sends a one-ship fleet every 25 ticks, as often as the rivals plan.
 void rivalHourReplayFile(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qv-bench-rival-hour-" + std::to_string(::getpid()));
