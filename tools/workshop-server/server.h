@@ -23,7 +23,7 @@ struct WorkshopListener; // the accept loop, its threads and every open connecti
 
 struct WorkshopServer {
     WorkshopState state;
-    WorkshopLimits limits; // read when the server starts
+    WorkshopLimits limits; // each connection copies it when accepted: set it before the server starts
     std::unique_ptr<WorkshopListener> listener;
     int port = 0;
 
