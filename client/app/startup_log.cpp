@@ -47,10 +47,17 @@ std::FILE* replaceLogFile(const std::filesystem::path& path) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        std::FILE* file = ::rename(temp.c_str(), path.c_str()) == 0 ? ::fdopen(fd, "w") : nullptr;
+        // The stream first, so a failure leaves whatever had the name as it was.
+        std::FILE* file = ::fdopen(fd, "w");
         if (!file) {
             ::close(fd);
             ::unlink(temp.c_str());
+            return nullptr;
+        }
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            std::fclose(file);
+            ::unlink(temp.c_str());
+            return nullptr;
         }
         return file;
     }
