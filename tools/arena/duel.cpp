@@ -1,9 +1,11 @@
 // The match runner: real-time matches tick by tick with each seat acting every 25 ticks (60 on Easy),
-// turn-based matches committed turn by turn with both seats' orders planned on the same board and launched in
-// rotating order.
+// turn-based matches committed turn by turn with every seat's orders planned on the same board and launched
+// in rotating order; campaign levels through the game's turn commit.
 #include "tools/arena/duel.h"
 
 #include "core/ai/rivals.h"
+#include "core/maps/campaign.h"
+#include "core/model/turns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,33 +39,35 @@ bool plansThisTurn(const Board& board, const DuelSide& side) {
     return side.difficulty != kEasy || (board.tick / 20) % 2 == 1;
 }
 
-DuelResult finish(const Board& board) {
+DuelResult finish(const Board& board, size_t seats) {
     DuelResult r;
     r.ticks = board.tick;
+    r.firstOut = board.eliminated;
     if (board.winner)
-        r.winner = *board.winner == 1 || *board.winner == 2 ? *board.winner : 0;
-    else if (board.eliminated)
+        r.winner = *board.winner >= 1 && *board.winner <= kMatchSeats ? *board.winner : 0;
+    else if (board.eliminated && seats == 2)
         r.winner = 2;
     for (const Planet& p : board.planets) {
-        if (p.owner < 0 || p.owner > 2) continue;
+        if (p.owner < 0 || p.owner > kMatchSeats) continue;
         r.planets[p.owner] += 1;
         r.ships[p.owner] += p.garrison;
     }
     for (const Fleet& f : board.fleets)
-        if (f.seat >= 1 && f.seat <= 2) r.ships[f.seat] += f.ships;
+        if (f.seat >= 1 && f.seat <= kMatchSeats) r.ships[f.seat] += f.ships;
     return r;
 }
 
 } // namespace
 
-DuelMap duelMap(uint32_t baseSeed, uint32_t index, int32_t minPlanets, int32_t maxPlanets) {
+DuelMap duelMap(uint32_t baseSeed, uint32_t index, int32_t minPlanets, int32_t maxPlanets,
+                int32_t maxCrowns) {
     std::seed_seq seq{baseSeed, index, 0x51a3u};
     std::mt19937 draws(seq);
     DuelMap map;
     map.seed = static_cast<uint32_t>(draws());
     map.planets = portableUniform(draws, minPlanets, std::max(minPlanets, maxPlanets));
     map.density = portableUniform(draws, 0, 100);
-    map.crowns = portableUniform(draws, 0, crownLimit(map.planets, 1));
+    map.crowns = portableUniform(draws, 0, std::clamp(crownLimit(map.planets, 1), 0, std::max(maxCrowns, 0)));
     return map;
 }
 
@@ -80,30 +84,56 @@ Board duelBoard(const DuelMap& map, int32_t mode) {
 }
 
 DuelResult playDuel(Board board, const DuelSide& seat1, const DuelSide& seat2, int64_t tickLimit) {
-    board.rivals = 0;
-    const DuelSide* sides[3] = {nullptr, &seat1, &seat2};
+    const DuelSide sides[2] = {seat1, seat2};
+    return playMatch(std::move(board), sides, tickLimit);
+}
+
+DuelResult playMatch(Board board, std::span<const DuelSide> sides, int64_t tickLimit) {
+    board.rivals = 0; // the runner drives every seat itself
+    const auto seats = static_cast<int32_t>(std::min<size_t>(sides.size(), kMatchSeats));
     if (board.mode == 0) {
         while (running(board) && board.tick < tickLimit) {
             advanceBoard(board, 100);
-            for (int32_t seat = 1; seat <= 2 && running(board); ++seat) {
-                const int64_t cadence = sides[seat]->difficulty == kEasy ? 60 : 25;
-                if (board.tick % cadence == 0) act(board, seat, *sides[seat]);
+            for (int32_t seat = 1; seat <= seats && running(board); ++seat) {
+                const DuelSide& side = sides[static_cast<size_t>(seat - 1)];
+                const int64_t cadence = side.difficulty == kEasy ? 60 : 25;
+                if (board.tick % cadence == 0) act(board, seat, side);
             }
         }
     } else {
+        std::vector<Fleet> orders[kMatchSeats];
         while (running(board) && board.tick < tickLimit) {
-            std::vector<Fleet> orders[3];
-            for (int32_t seat = 1; seat <= 2; ++seat)
-                if (plansThisTurn(board, *sides[seat])) orders[seat] = turnOrders(board, seat, *sides[seat]);
-            const int32_t first = static_cast<int32_t>((board.tick / 20) % 2) + 1;
-            for (int32_t seat : {first, 3 - first})
-                for (const Fleet& o : orders[seat])
-                    launchFleet(board, seat, o.from, o.to, o.ships);
+            for (int32_t k = 0; k < seats; ++k) {
+                const DuelSide& side = sides[static_cast<size_t>(k)];
+                orders[k].clear();
+                if (plansThisTurn(board, side)) orders[k] = turnOrders(board, k + 1, side);
+            }
+            const int32_t rotation = static_cast<int32_t>((board.tick / 20) % seats);
+            for (int32_t k = 0; k < seats; ++k) {
+                const int32_t index = (rotation + k) % seats;
+                for (const Fleet& o : orders[index])
+                    launchFleet(board, index + 1, o.from, o.to, o.ships);
+            }
             startTurnResolution(board);
             advanceBoard(board, 20 * 100);
         }
     }
-    return finish(board);
+    return finish(board, static_cast<size_t>(seats));
+}
+
+DuelResult playCampaignLevel(int32_t universe, int32_t level, int32_t local, int32_t rivals,
+                             int64_t tickLimit) {
+    Board board(1, campaignLevelMap(universe, level), rivals, {});
+    const DuelSide localSide{local, nullptr};
+    while (running(board) && board.tick < tickLimit) {
+        if (plansThisTurn(board, localSide))
+            for (const Fleet& o : aiTurnOrders(board, 1, local, {}))
+                addTurnOrder(board, static_cast<int32_t>(o.from), static_cast<int32_t>(o.to), o.ships,
+                             nullptr);
+        resolveTurn(board);
+        advanceBoard(board, 20 * 100);
+    }
+    return finish(board, static_cast<size_t>(board.rivals) + 1);
 }
 
 void forEachParallel(size_t count, const std::function<void(size_t)>& job, unsigned threads) {

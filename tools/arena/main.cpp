@@ -1,5 +1,6 @@
 // arena: plays seeded headless matches between two rival difficulties and counts the results. Every map is
-// played twice, each difficulty once from each seat.
+// played twice, each difficulty once from each seat. With a universe it plays that campaign's levels instead.
+#include "core/maps/campaign.h"
 #include "tools/arena/duel.h"
 
 #include <cstdio>
@@ -30,15 +31,47 @@ bool number(const char* text, long long lo, long long hi, long long& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: arena [--a easy|medium|hard|veryhard] [--b ...] [--matches N] "
-                 "[--mode realtime|turns] [--planets MIN-MAX] [--seed S] [--ticks LIMIT] [--threads T]\n");
+                 "[--mode realtime|turns] [--planets MIN-MAX] [--seed S] [--ticks LIMIT] [--threads T] "
+                 "[--universe 1-4]\n");
     return 2;
+}
+
+// Every level of the universe, A in the local seat, B the level's rivals; a level still open at the tick
+// limit is not won.
+int playUniverse(int32_t universe, int a, int b, long long ticks, unsigned threads) {
+    const int32_t levels = qv::levelCount(universe);
+    std::vector<qv::DuelResult> results(static_cast<size_t>(levels));
+    qv::forEachParallel(
+        results.size(),
+        [&](size_t i) {
+            results[i] = qv::playCampaignLevel(universe, static_cast<int32_t>(i) + 1, a, b, ticks);
+        },
+        threads);
+    long long won = 0, lost = 0, open = 0, totalTicks = 0;
+    std::string wonLevels;
+    for (size_t i = 0; i < results.size(); ++i) {
+        totalTicks += results[i].ticks;
+        if (results[i].winner == 1) {
+            ++won;
+            wonLevels += ' ' + std::to_string(i + 1);
+        } else if (results[i].firstOut || results[i].winner > 1)
+            ++lost;
+        else
+            ++open;
+    }
+    std::printf("universe=%d local=%s rivals=%s tick-limit=%lld\n", universe, kNames[a], kNames[b], ticks);
+    std::printf("won:%s\nlost %lld, open at the limit %lld, mean length %lld ticks\n", wonLevels.c_str(),
+                lost, open, totalTicks / levels);
+    std::printf("levels won=%lld of %d\n", won, levels);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int a = 3, b = 2, mode = 0;
-    long long matches = 200, seed = 1, ticks = 12000, threads = 0, minPlanets = 8, maxPlanets = 20;
+    long long matches = 200, seed = 1, ticks = 12000, threads = 0, minPlanets = 8, maxPlanets = 20,
+              universe = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (i + 1 >= argc) return usage();
@@ -57,6 +90,8 @@ int main(int argc, char** argv) {
             if (!number(v, 1, 10000000, ticks)) return usage();
         } else if (opt == "--threads") {
             if (!number(v, 0, 1024, threads)) return usage();
+        } else if (opt == "--universe") {
+            if (!number(v, 1, qv::kUniverseCount, universe)) return usage();
         } else if (opt == "--planets") {
             const char* dash = std::strchr(v, '-');
             const std::string lo = dash ? std::string(v, dash) : std::string(v);
@@ -67,6 +102,9 @@ int main(int argc, char** argv) {
             return usage();
         if (a < 0 || b < 0 || mode < 0) return usage();
     }
+
+    if (universe)
+        return playUniverse(static_cast<int32_t>(universe), a, b, ticks, static_cast<unsigned>(threads));
 
     std::vector<qv::DuelResult> results(static_cast<size_t>(matches));
     qv::forEachParallel(

@@ -1,9 +1,11 @@
 // trainer: evolution strategies for the Very Hard weights. Each generation plays antithetic pairs of
-// perturbed networks on the same seeded maps against Hard and against earlier versions of itself, in both
-// modes and from both seats, and steps along the rank-weighted perturbations. The fixed values never move and
-// every value stays in range. The same seed and generation count give the same weights.
+// perturbed networks on the same seeded boards (the Custom Game and campaign shapes, a few real-time duels)
+// against Hard and against earlier versions of itself, and steps along the rank-weighted perturbations. The
+// fixed values never move and every value stays in range. The same seed and generation count give the same
+// weights.
 #include "core/ai/rivals.h"
 #include "tools/arena/duel.h"
+#include "tools/trainer/fixtures.h"
 #include "tools/trainer/weights.h"
 
 #include <algorithm>
@@ -25,12 +27,11 @@ struct Options {
     double minutes = 60.0;
     int pairs = 24;
     int matches = 32;
-    int validation = 96;
+    int validation = 480;
     int validateEvery = 5;
     double sigma = 0.08;
     double rate = 0.03;
     int64_t ticks = 8000;
-    int32_t minPlanets = 8, maxPlanets = 20;
     std::string start;
     std::string out = "core/ai/policy_weights.cpp";
     std::string checkpoint;
@@ -42,41 +43,31 @@ double uniform(std::mt19937& g) {
     return static_cast<double>(g()) * 0x1p-32;
 }
 
-// Outcome first, and a little for the share of ships held, so that near-misses still rank above routs.
-double matchScore(const DuelResult& r, int32_t seat) {
-    const int32_t other = 3 - seat;
-    const double outcome = r.winner == seat ? 1.0 : r.winner == other ? 0.0 : 0.5;
-    const double total = static_cast<double>(r.ships[seat] + r.ships[other]);
-    const double share = total > 0 ? static_cast<double>(r.ships[seat]) / total : 0.5;
-    return outcome + 0.2 * share;
+// Outcome first, and a little for the share of ships held, so that near-misses still rank above routs. The
+// rivals' side wins when seat 1 falls or another seat is left alone.
+double matchScore(const DuelResult& r, bool candidateFirst) {
+    const double rivalsOutcome = r.winner == 1 ? 0.0 : r.winner > 1 || r.firstOut ? 1.0 : 0.5;
+    int64_t rivalShips = 0;
+    for (int32_t seat = 2; seat <= kMatchSeats; ++seat)
+        rivalShips += r.ships[seat];
+    const double total = static_cast<double>(r.ships[1] + rivalShips);
+    const double rivalShare = total > 0 ? static_cast<double>(rivalShips) / total : 0.5;
+    return candidateFirst ? 1.0 - rivalsOutcome + 0.2 * (1.0 - rivalShare) : rivalsOutcome + 0.2 * rivalShare;
 }
 
-struct Fixture {
-    DuelMap map;
-    int32_t mode = 0;
-    int32_t seat = 1;
-    int opponent = 0; // 0 Hard, else an earlier version
-};
-
-Fixture fixtureOf(uint32_t seed, uint32_t stream, uint32_t index, const Options& o) {
-    Fixture f;
-    f.map = duelMap(seed ^ (stream * 0x9E3779B9u), index / 4, o.minPlanets, o.maxPlanets);
-    f.mode = static_cast<int32_t>((index / 2) % 2);
-    f.seat = static_cast<int32_t>(index % 2) + 1;
-    return f;
-}
-
-double playFixture(const Fixture& f, const PolicyNet& net, const PolicyNet* rival, int64_t ticks) {
+double playFixture(const Fixture& f, const PolicyNet& net, const PolicyNet* earlier, int64_t ticks) {
     const DuelSide me{kVeryHard, &net};
-    const DuelSide them = rival ? DuelSide{kVeryHard, rival} : DuelSide{kHard, nullptr};
-    const Board board = duelBoard(f.map, f.mode);
-    const DuelResult r = f.seat == 1 ? playDuel(board, me, them, ticks) : playDuel(board, them, me, ticks);
-    return matchScore(r, f.seat);
+    const DuelSide them =
+        f.versusEarlier && earlier ? DuelSide{kVeryHard, earlier} : DuelSide{kHard, nullptr};
+    std::vector<DuelSide> sides(static_cast<size_t>(f.seats), f.candidateFirst ? them : me);
+    sides[0] = f.candidateFirst ? me : them;
+    return matchScore(playMatch(f.board, sides, ticks), f.candidateFirst);
 }
 
 struct Validation {
     double winRate = 0.0;
     double score = 0.0;
+    std::string byKind; // win rates of the custom, large and real-time duels and of universes 1 to 4
 };
 
 Validation validate(const PolicyNet& net, const Options& o) {
@@ -85,7 +76,7 @@ Validation validate(const PolicyNet& net, const Options& o) {
     forEachParallel(
         scores.size(),
         [&](size_t i) {
-            const Fixture f = fixtureOf(o.seed, 0xABCDu, static_cast<uint32_t>(i), o);
+            const Fixture f = drawFixture(o.seed, 0xABCDu, static_cast<uint32_t>(i), false);
             scores[i] = playFixture(f, net, nullptr, o.ticks);
             wins[i] = scores[i] >= 1.0 ? 1 : 0;
         },
@@ -93,6 +84,16 @@ Validation validate(const PolicyNet& net, const Options& o) {
     Validation v;
     v.winRate = static_cast<double>(std::accumulate(wins.begin(), wins.end(), 0)) / scores.size();
     v.score = std::accumulate(scores.begin(), scores.end(), 0.0) / scores.size();
+    int won[7] = {}, played[7] = {};
+    for (size_t i = 0; i < wins.size(); ++i) {
+        const auto kind = static_cast<size_t>(fixtureKind(static_cast<uint32_t>(i)));
+        won[kind] += wins[i], played[kind] += 1;
+    }
+    for (size_t kind : {0, 2, 1, 3, 4, 5, 6}) {
+        char text[16];
+        std::snprintf(text, sizeof text, " %.2f", played[kind] ? double(won[kind]) / played[kind] : 0.0);
+        v.byKind += text;
+    }
     return v;
 }
 
@@ -120,7 +121,8 @@ int run(const Options& o) {
     Validation best = validate(earlier.back(), o);
     PolicyWeights bestTheta = theta;
     int bestGeneration = 0;
-    std::printf("generation 0 validation win %.3f score %.3f\n", best.winRate, best.score);
+    std::printf("generation 0 validation win %.3f score %.3f by kind%s\n", best.winRate, best.score,
+                best.byKind.c_str());
     std::fflush(stdout);
 
     const size_t pairs = static_cast<size_t>(o.pairs), matches = static_cast<size_t>(o.matches);
@@ -140,14 +142,15 @@ int run(const Options& o) {
                 nets.push_back(preparePolicyNet(w));
             }
         const PolicyNet& rival = earlier[static_cast<size_t>(g) % earlier.size()];
+        std::vector<Fixture> fixtures;
+        for (size_t m = 0; m < matches; ++m)
+            fixtures.push_back(drawFixture(o.seed, static_cast<uint32_t>(g), static_cast<uint32_t>(m), true));
         std::vector<double> scores(nets.size() * matches);
         forEachParallel(
             scores.size(),
             [&](size_t t) {
                 const size_t c = t / matches, m = t % matches;
-                const Fixture f = fixtureOf(o.seed, static_cast<uint32_t>(g), static_cast<uint32_t>(m), o);
-                const bool versusEarlier = m % 4 == 3;
-                scores[t] = playFixture(f, nets[c], versusEarlier ? &rival : nullptr, o.ticks);
+                scores[t] = playFixture(fixtures[m], nets[c], &rival, o.ticks);
             },
             o.threads);
         std::vector<double> fitness(nets.size(), 0.0);
@@ -176,7 +179,8 @@ int run(const Options& o) {
         }
         if (g % o.validateEvery == 0) {
             const Validation v = validate(preparePolicyNet(theta), o);
-            std::printf("generation %d validation win %.3f score %.3f\n", g, v.winRate, v.score);
+            std::printf("generation %d validation win %.3f score %.3f by kind%s\n", g, v.winRate, v.score,
+                        v.byKind.c_str());
             if (v.winRate > best.winRate || (v.winRate == best.winRate && v.score > best.score)) {
                 best = v, bestTheta = theta, bestGeneration = g;
                 const std::string note = "evolution strategies, seed " + std::to_string(o.seed) +
