@@ -15,12 +15,12 @@ namespace qv {
 namespace {
 
 using K = FixtureKind;
-// Custom duels 4, large duels 2, real time 1, universes 1, 2 and 4 one each, universe 3 (100 of the 140
-// levels, up to 60 planets and five rivals) 6.
+// Small duels 6 (4 of them Custom Game shapes), large duels 2, real time 1, universes 1, 2 and 4 one each,
+// universe 3 (100 of the 140 levels, up to 60 planets and five rivals) 4.
 constexpr std::array<FixtureKind, 16> kSlots = {
-    K::CustomDuel,     K::ThirdUniverse, K::LargeDuel,  K::CustomDuel,     K::ThirdUniverse, K::FirstUniverse,
-    K::RealTimeDuel,   K::ThirdUniverse, K::CustomDuel, K::SecondUniverse, K::ThirdUniverse, K::LargeDuel,
-    K::FourthUniverse, K::ThirdUniverse, K::CustomDuel, K::ThirdUniverse};
+    K::CustomDuel,    K::ThirdUniverse,  K::LargeDuel,  K::SmallDuel,      K::CustomDuel, K::FirstUniverse,
+    K::ThirdUniverse, K::RealTimeDuel,   K::CustomDuel, K::SecondUniverse, K::SmallDuel,  K::LargeDuel,
+    K::ThirdUniverse, K::FourthUniverse, K::CustomDuel, K::ThirdUniverse};
 
 Board campaignBoard(int32_t universe, std::mt19937& draws) {
     const int32_t level = portableUniform(draws, 1, levelCount(universe));
@@ -48,6 +48,9 @@ Fixture drawFixture(uint32_t seed, uint32_t stream, uint32_t index, bool mayFace
     case K::CustomDuel:
         duel(1, 5, 15, 2);
         break;
+    case K::SmallDuel:
+        duel(1, 5, 15, 5);
+        break;
     case K::RealTimeDuel:
         duel(0, 8, 20, 5);
         break;
@@ -59,7 +62,7 @@ Fixture drawFixture(uint32_t seed, uint32_t stream, uint32_t index, bool mayFace
             campaignBoard(1 + static_cast<int32_t>(f.kind) - static_cast<int32_t>(K::FirstUniverse), draws);
         break;
     }
-    const bool isDuel = f.kind == K::CustomDuel || f.kind == K::RealTimeDuel || f.kind == K::LargeDuel;
+    const bool isDuel = f.kind < K::FirstUniverse;
     f.seats = isDuel ? 2 : f.board.rivals + 1;
     // Duels from both seats; in the campaign Very Hard is always the level's rivals.
     f.candidateFirst = isDuel && draws() % 2 == 0;

@@ -11,6 +11,7 @@ namespace qv {
 // What one fixture is drawn as; the slots of a block of 16 fixtures give the mix.
 enum class FixtureKind : int32_t {
     CustomDuel,    // turn based, one rival, 5 to 15 planets, up to 2 crowns
+    SmallDuel,     // the same with as many crowns as the map takes
     RealTimeDuel,  // real time, one rival, 8 to 20 planets
     LargeDuel,     // turn based, one rival, 16 to 60 planets
     FirstUniverse, // the campaign's universes with fresh seeds, turn based

@@ -67,7 +67,7 @@ double playFixture(const Fixture& f, const PolicyNet& net, const PolicyNet* earl
 struct Validation {
     double winRate = 0.0;
     double score = 0.0;
-    std::string byKind; // win rates of the custom, large and real-time duels and of universes 1 to 4
+    std::string byKind; // win rates of the custom, small, large and real-time duels and of universes 1 to 4
 };
 
 Validation validate(const PolicyNet& net, const Options& o) {
@@ -84,12 +84,12 @@ Validation validate(const PolicyNet& net, const Options& o) {
     Validation v;
     v.winRate = static_cast<double>(std::accumulate(wins.begin(), wins.end(), 0)) / scores.size();
     v.score = std::accumulate(scores.begin(), scores.end(), 0.0) / scores.size();
-    int won[7] = {}, played[7] = {};
+    int won[8] = {}, played[8] = {};
     for (size_t i = 0; i < wins.size(); ++i) {
         const auto kind = static_cast<size_t>(fixtureKind(static_cast<uint32_t>(i)));
         won[kind] += wins[i], played[kind] += 1;
     }
-    for (size_t kind : {0, 2, 1, 3, 4, 5, 6}) {
+    for (size_t kind : {0, 1, 3, 2, 4, 5, 6, 7}) {
         char text[16];
         std::snprintf(text, sizeof text, " %.2f", played[kind] ? double(won[kind]) / played[kind] : 0.0);
         v.byKind += text;
