@@ -2,6 +2,7 @@
 // played twice, each difficulty once from each seat. With a universe it plays that campaign's levels instead.
 #include "core/maps/campaign.h"
 #include "tools/arena/duel.h"
+#include "tools/trainer/weights.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: arena [--a easy|medium|hard|veryhard] [--b ...] [--matches N] "
                  "[--mode realtime|turns] [--planets MIN-MAX] [--seed S] [--ticks LIMIT] [--threads T] "
-                 "[--universe 1-4]\n");
+                 "[--universe 1-4 | --weights FILE]\n");
     return 2;
 }
 
@@ -70,6 +71,7 @@ int playUniverse(int32_t universe, int a, int b, long long ticks, unsigned threa
 
 int main(int argc, char** argv) {
     int a = 3, b = 2, mode = 0;
+    std::string weights;
     long long matches = 200, seed = 1, ticks = 12000, threads = 0, minPlanets = 8, maxPlanets = 20,
               universe = 0;
     for (int i = 1; i < argc; ++i) {
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
             if (!number(v, 1, 10000000, ticks)) return usage();
         } else if (opt == "--threads") {
             if (!number(v, 0, 1024, threads)) return usage();
+        } else if (opt == "--weights") {
+            weights = v;
         } else if (opt == "--universe") {
             if (!number(v, 1, qv::kUniverseCount, universe)) return usage();
         } else if (opt == "--planets") {
@@ -103,6 +107,18 @@ int main(int argc, char** argv) {
         if (a < 0 || b < 0 || mode < 0) return usage();
     }
 
+    // A trainer checkpoint in place of the game's weights; the campaign's turn commit always plans with
+    // those.
+    qv::PolicyNet net;
+    if (!weights.empty()) {
+        qv::PolicyWeights w{};
+        if (universe) return usage();
+        if (!qv::readWeightsSource(weights, w)) {
+            std::fprintf(stderr, "cannot read %s\n", weights.c_str());
+            return 1;
+        }
+        net = qv::preparePolicyNet(w);
+    }
     if (universe)
         return playUniverse(static_cast<int32_t>(universe), a, b, ticks, static_cast<unsigned>(threads));
 
@@ -113,7 +129,8 @@ int main(int argc, char** argv) {
             const qv::DuelMap map =
                 qv::duelMap(static_cast<uint32_t>(seed), static_cast<uint32_t>(i / 2),
                             static_cast<int32_t>(minPlanets), static_cast<int32_t>(maxPlanets));
-            const qv::DuelSide sa{a, nullptr}, sb{b, nullptr};
+            const qv::PolicyNet* own = weights.empty() ? nullptr : &net;
+            const qv::DuelSide sa{a, own}, sb{b, own};
             const bool aFirst = i % 2 == 0;
             results[i] = qv::playDuel(qv::duelBoard(map, mode), aFirst ? sa : sb, aFirst ? sb : sa, ticks);
         },

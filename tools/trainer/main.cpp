@@ -29,6 +29,7 @@ struct Options {
     int matches = 32;
     int validation = 480;
     int validateEvery = 5;
+    int averageFrom = 0; // 0: --out gets the best validated weights
     double sigma = 0.08;
     double rate = 0.03;
     int64_t ticks = 8000;
@@ -120,6 +121,17 @@ int run(const Options& o) {
     std::vector<PolicyNet> earlier{preparePolicyNet(theta)};
     Validation best = validate(earlier.back(), o);
     PolicyWeights bestTheta = theta;
+    // The mean of the weights at every validated generation from --average-from on: it smooths out the
+    // random walk a noisy step leaves in every value.
+    std::vector<double> sum(theta.size(), 0.0);
+    int averaged = 0, averagedFrom = 0;
+    auto meanWeights = [&] {
+        PolicyWeights w{};
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = static_cast<float>(sum[i] / averaged);
+        constrainWeights(w);
+        return w;
+    };
     int bestGeneration = 0;
     std::printf("generation 0 validation win %.3f score %.3f by kind%s\n", best.winRate, best.score,
                 best.byKind.c_str());
@@ -189,8 +201,26 @@ int run(const Options& o) {
             }
             if (!o.checkpoint.empty())
                 writeWeightsSource(o.checkpoint + "/current.cpp", theta, "generation " + std::to_string(g));
+            if (o.averageFrom > 0 && g >= o.averageFrom) {
+                if (averaged++ == 0) averagedFrom = g;
+                for (size_t i = 0; i < theta.size(); ++i)
+                    sum[i] += theta[i];
+                if (!o.checkpoint.empty())
+                    writeWeightsSource(o.checkpoint + "/mean.cpp", meanWeights(),
+                                       "mean of generations " + std::to_string(averagedFrom) + " to " +
+                                           std::to_string(g));
+            }
         }
         std::fflush(stdout);
+    }
+    if (averaged > 0) {
+        const std::string note = "evolution strategies, seed " + std::to_string(o.seed) + ", mean of the " +
+                                 std::to_string(averaged) + " validated generations from " +
+                                 std::to_string(averagedFrom) + " on";
+        if (!writeWeightsSource(o.out, meanWeights(), note)) return 1;
+        std::printf("wrote %s (mean of %d generations from %d) after %.1f minutes\n", o.out.c_str(), averaged,
+                    averagedFrom, minutes());
+        return 0;
     }
     const std::string note = "evolution strategies, seed " + std::to_string(o.seed) +
                              ", best at generation " + std::to_string(bestGeneration) +
@@ -231,6 +261,8 @@ int main(int argc, char** argv) {
             o.validation = std::max(4, std::atoi(v));
         else if (opt == "--validate-every")
             o.validateEvery = std::max(1, std::atoi(v));
+        else if (opt == "--average-from")
+            o.averageFrom = std::max(0, std::atoi(v));
         else if (opt == "--sigma")
             o.sigma = std::atof(v);
         else if (opt == "--rate")
