@@ -243,6 +243,27 @@ void bringWindowToFront() {
     SetWindowFocused();
 }
 
+// Connects without blocking: a receiver whose main loop is stuck stops taking connections, its listen
+// queue fills, and a blocking connect would then wait with no end. A full queue is tried again shortly
+// until the deadline.
+bool connectBy(int fd, const sockaddr_un& address, socklen_t length, Clock::time_point deadline) {
+    for (;;) {
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EISCONN)
+            return true;
+        if (errno == EINPROGRESS || errno == EALREADY) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            return poll(&p, 1, remainingMs(deadline)) == 1 &&
+                   getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        if (errno != EAGAIN && errno != EINTR) return false;
+        const int left = remainingMs(deadline);
+        if (left <= 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 20)));
+    }
+}
+
 } // namespace
 
 std::string handOverSocketName(const std::string& receiverName, unsigned uid) {
@@ -257,12 +278,12 @@ bool peerIsSameUser(int socketFd) {
 }
 
 bool sendHandOver(const std::string& socketName, const std::string& text, int timeoutMs) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     socklen_t length = 0;
     const sockaddr_un address = abstractAddress(socketName, length);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && peerIsSameUser(fd);
+    bool ok = connectBy(fd, address, length, deadline) && peerIsSameUser(fd);
     if (ok) {
         std::string message(8, '\0');
         putBigEndian(message.data(), kHandOverTag);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -160,15 +161,30 @@ TEST_F(HandOver, AnotherUserIsRefused) {
     EXPECT_TRUE(launchRequestQueue().empty());
 }
 
+// A running game whose main loop is stuck takes no connection: its listen queue fills and every later
+// sender must still give up by its deadline (and then start a game of its own), never wait in connect.
 TEST(HandOverSender, GivesUpOnAReceiverThatNeverAnswers) {
     const std::string name = "Quorvane.Test.Silent." + std::to_string(getpid());
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     socklen_t length = 0;
     const sockaddr_un address = abstractName(name, length);
     ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
-    ASSERT_EQ(listen(fd, 4), 0);
-    EXPECT_FALSE(sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs));
+    ASSERT_EQ(listen(fd, 2), 0);
     EXPECT_FALSE(sendHandOver("Quorvane.Test.Nobody." + std::to_string(getpid()), "x", kHandOverTimeoutMs));
+
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 400;
+    std::vector<std::future<Clock::duration>> senders;
+    for (int i = 0; i < 40; ++i)
+        senders.push_back(std::async(std::launch::async, [&] {
+            const Clock::time_point start = Clock::now();
+            EXPECT_FALSE(sendHandOver(name, "quorvane://friend/12345678", kTimeoutMs));
+            return Clock::now() - start;
+        }));
+    for (auto& sender : senders) {
+        ASSERT_EQ(sender.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_LT(sender.get(), std::chrono::milliseconds(kTimeoutMs + 1000));
+    }
     close(fd);
 }
 
