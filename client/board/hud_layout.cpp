@@ -71,7 +71,7 @@ double snapPressedShare(double share) {
 
 FittedText fitTextCentred(std::string_view text, int largestSize, Rectangle box) {
     FittedText fitted = fitText(text, largestSize, false, box.x, box.y, box.width, box.height);
-    fitted.x = box.x + (box.width - measureText(text, static_cast<float>(fitted.size))) / 2.0f;
+    fitted.x = box.x + (box.width - measureText(fitted.text, static_cast<float>(fitted.size))) / 2.0f;
     return fitted;
 }
 

@@ -80,10 +80,10 @@ void drawResult(const Match& match, const CampaignUi& ui, Vector2 hover) {
     drawLabel(headline, 480, 208, 38, view->won ? Palette::Accent : Palette::Text, true);
     if (view->won) {
         drawLabel(ui.records.resultText, 480, 251, 19, Palette::Text, true);
-        // The record line may name a holder of any length: it shrinks to fit the canvas, still centred.
+        // The record line may name a holder of any length: it shrinks to fit the canvas, still centred, and
+        // a name too long to read at any size that fits is cut.
         const FittedText record = fitText(ui.records.recordText, 18, false, 30, 276, 900, 18);
-        if (record.size > 0)
-            drawLabel(ui.records.recordText, 480, record.y, record.size, Palette::Accent, true);
+        if (record.size > 0) drawLabel(record.text, 480, record.y, record.size, Palette::Accent, true);
     }
     if (ui.marksSaveFailed || (view->won && ui.resultSaveFailed))
         drawLabel("Could not save campaign data on this device.", 480, 295, 15, Palette::Warning, true);

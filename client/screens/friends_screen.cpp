@@ -46,7 +46,7 @@ struct Pass {
             if (b < 32 || b == 127) c = '?';
         }
         const FittedText f = fitText(shown, size, false, 0.0f, 0.0f, width, static_cast<float>(size));
-        if (f.size > 0) label(shown, x, y, f.size, colour, centred);
+        if (f.size > 0) label(f.text, x, y, f.size, colour, centred);
     }
 };
 

@@ -54,10 +54,10 @@ void drawColumnText(const std::string& text, int size, Color colour, float x, fl
     drawFittedText(text, size, colour, false, x, y, width, float(size));
 }
 
-// Outside text centred on cx, shrunk to fit the width.
+// Outside text centred on cx, shrunk to fit the width (cut when it would be unreadably small).
 void drawCentredFitted(const std::string& text, int size, Color colour, float cx, float y, float width) {
     const FittedText fitted = fitText(text, size, false, cx - width / 2, y, width, float(size));
-    drawLabel(text, cx, fitted.y, fitted.size, colour, true);
+    if (fitted.size > 0) drawLabel(fitted.text, cx, fitted.y, fitted.size, colour, true);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -46,16 +47,62 @@ ButtonLook buttonLook(bool selected, bool enabled, bool hovered) {
     return look;
 }
 
+namespace {
+
+// The largest whole size up to `largest` at which the text, spacing included, is at most `width` wide; 0
+// when none is. The width grows with the size, so a bisection finds it with a handful of measurements.
+int largestFittingSize(std::string_view text, int largest, float width) {
+    int low = 0, high = std::max(largest, 0); // the answer is in [low, high]
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (measureText(text, static_cast<float>(mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+// The longest head of the text, cut between characters, that fits with the ellipsis at the size.
+std::string cutWithEllipsis(std::string_view text, float size, float width) {
+    std::vector<size_t> cuts; // byte offsets that begin a character
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+    size_t low = 0, high = cuts.size(); // how many characters are kept, in [low, high)
+    const auto head = [&](size_t kept) {
+        return std::string(text.substr(0, kept < cuts.size() ? cuts[kept] : text.size())) + kEllipsis;
+    };
+    while (low + 1 < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (measureText(head(mid), size) <= width)
+            low = mid;
+        else
+            high = mid;
+    }
+    return head(low);
+}
+
+} // namespace
+
 FittedText fitText(std::string_view text, int largestSize, bool rightAligned, float x, float y,
                    float boxWidth, float boxHeight) {
-    const float w = measureText(text, static_cast<float>(largestSize));
-    const float scaled = static_cast<float>(largestSize) * boxWidth / std::max(w, 1.0f);
-    // Never a negative size, whatever the box.
-    const int size = std::max(std::min(static_cast<int>(std::max(scaled, 0.0f)), largestSize), 0);
     FittedText fitted;
-    fitted.size = size;
-    fitted.x = rightAligned ? x + boxWidth - measureText(text, static_cast<float>(size)) : x;
-    fitted.y = y + (boxHeight - static_cast<float>(size)) * 0.5f;
+    fitted.text = std::string(text);
+    fitted.size = largestFittingSize(text, largestSize, boxWidth);
+    // Shrinking further would make the text unreadable: it is cut instead, keeping what fits.
+    const int readable = std::min(largestSize, kReadableTextSize);
+    if (fitted.size < readable) {
+        const float size = static_cast<float>(readable);
+        if (measureText(kEllipsis, size) <= boxWidth) {
+            fitted.text = cutWithEllipsis(text, size, boxWidth);
+            fitted.size = readable;
+        } else {
+            fitted.text.clear();
+            fitted.size = 0;
+        }
+    }
+    fitted.x = rightAligned ? x + boxWidth - measureText(fitted.text, static_cast<float>(fitted.size)) : x;
+    fitted.y = y + (boxHeight - static_cast<float>(fitted.size)) * 0.5f;
     return fitted;
 }
 
@@ -90,9 +137,8 @@ void drawFittedText(std::string_view text, int largestSize, Color colour, bool r
                     float boxWidth, float boxHeight) {
     const FittedText fitted = fitText(text, largestSize, rightAligned, x, y, boxWidth, boxHeight);
     if (fitted.size <= 0) return;
-    const std::string copy(text);
-    DrawTextEx(GetFontDefault(), copy.c_str(), {fitted.x, fitted.y}, static_cast<float>(fitted.size), 1.0f,
-               colour);
+    DrawTextEx(GetFontDefault(), fitted.text.c_str(), {fitted.x, fitted.y}, static_cast<float>(fitted.size),
+               1.0f, colour);
 }
 
 void drawSlider(Color colour, bool active, float leftX, float rightX, float y, double percent) {

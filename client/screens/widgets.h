@@ -4,6 +4,7 @@
 
 #include <raylib.h>
 
+#include <string>
 #include <string_view>
 
 namespace qv {
@@ -14,7 +15,10 @@ struct ButtonLook {
     Color text;
 };
 
+// The text as it fits the box: its size, its place, and the text itself, cut with an ellipsis when even
+// the smallest readable size is too wide for the whole of it.
 struct FittedText {
+    std::string text;
     int size = 0;
     float x = 0.0f;
     float y = 0.0f;
@@ -28,6 +32,8 @@ struct Star {
 };
 
 inline constexpr int kStarCount = 180;
+inline constexpr int kReadableTextSize = 10; // the default font's own size: below it glyphs blur together
+inline constexpr const char* kEllipsis = "...";
 
 ButtonLook buttonLook(bool selected, bool enabled, bool hovered);
 FittedText fitText(std::string_view text, int largestSize, bool rightAligned, float x, float y,

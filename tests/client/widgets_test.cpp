@@ -53,6 +53,51 @@ TEST_F(WidgetsTest, FittedTextShrinksToTheBoxAndNeverGoesNegative) {
     EXPECT_EQ(fitText("abcd", 20, false, 0, 0, -50, 20).size, 0);
 }
 
+// Measures as the default font does: the glyphs grow with the size, the one unit between characters does
+// not. Characters, not bytes, are counted, so a cut inside one would show.
+float spacedMeasure(std::string_view text, float size) {
+    size_t characters = 0;
+    for (const char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return characters == 0 ? 0.0f : static_cast<float>(characters) * size * 0.5f + float(characters - 1);
+}
+
+// The record line's holder of any length, in its 900-unit box at up to 18: what is drawn always fits, at a
+// readable size, whole while it can be and otherwise cut before a character with an ellipsis.
+TEST_F(WidgetsTest, FittedTextCountsTheSpacingAndCutsBelowAReadableSize) {
+    setTextMeasurer(spacedMeasure);
+    struct Case {
+        size_t length;
+        int size;
+        bool whole;
+    } cases[] = {{10, 18, true},  {90, 18, true},  {100, 16, true},  {140, 10, true},
+                 {150, 10, true}, {151, 10, false}, {1000, 10, false}};
+    for (const Case& c : cases) {
+        const std::string text(c.length, 'a');
+        const FittedText f = fitText(text, 18, false, 30, 276, 900, 18);
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(f.size, c.size);
+        EXPECT_LE(spacedMeasure(f.text, static_cast<float>(f.size)), 900.0f);
+        if (c.whole) {
+            EXPECT_EQ(f.text, text);
+        } else {
+            ASSERT_GT(f.text.size(), 3u);
+            EXPECT_EQ(f.text.substr(f.text.size() - 3), "...");
+            EXPECT_GT(spacedMeasure(text.substr(0, f.text.size() - 2) + "...", 10.0f), 900.0f); // longest cut
+        }
+    }
+    // Two-byte characters are never split, and right alignment places the cut text.
+    std::string wide;
+    for (int i = 0; i < 400; ++i)
+        wide += "\xC3\xA9";
+    const FittedText f = fitText(wide, 18, true, 0, 0, 300, 18);
+    ASSERT_EQ(f.size, 10);
+    EXPECT_EQ((f.text.size() - 3) % 2, 0u);
+    EXPECT_FLOAT_EQ(f.x, 300.0f - spacedMeasure(f.text, 10.0f));
+    // A box too narrow even for the ellipsis shows nothing.
+    EXPECT_EQ(fitText(wide, 18, false, 0, 0, 10, 18).size, 0);
+}
+
 TEST_F(WidgetsTest, StarFieldIsFixedAndSafeForThinBands) {
     const Star s0 = starAt(0, 64, 540);
     EXPECT_EQ(s0.x, 19);
