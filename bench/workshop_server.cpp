@@ -42,8 +42,8 @@ std::string keyOfClient(uint64_t n) {
     return keyOf(kOnline + 1 - n);
 }
 
-// A pilot (key 0) with 99 friends (keys 1..99), then 65,536 clients online with keys 1..65,536: every friend is
-// online from one client, among the last in id order.
+// A pilot (key 0) with 99 friends (keys 1..99), then 65,536 clients online with keys 1..65,536: every friend
+// is online from one client, among the last in id order.
 struct FullServer {
     qv::WorkshopState state{qv::WorkshopOptions{"0.30.0", benchClock}};
     size_t presenceBytes = 0;
@@ -123,7 +123,11 @@ void BM_RoomRequestWithRoomsFull(benchmark::State& state) {
     }
     if (rooms->rooms.rooms.size() + 2 != qv::kMaxRooms) state.SkipWithError("the rooms are not all there");
 }
-BENCHMARK(BM_RoomRequestWithRoomsFull)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond); // each pairing rests a code
+BENCHMARK(BM_RoomRequestWithRoomsFull)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond); // each pairing rests a code
 
 } // namespace
 

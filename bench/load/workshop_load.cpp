@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
                 percentile(1.0), static_cast<long long>(failed), static_cast<long long>(refused), elapsed);
     std::fflush(stdout);
     if (gaveUp > 0) {
-        std::fprintf(stderr, "workshop_load: %d of %d clients gave up after %lld s without a connection\n", gaveUp,
-                     options.clients, static_cast<long long>(kGiveUpAfter.count()));
+        std::fprintf(stderr, "workshop_load: %d of %d clients gave up after %lld s without a connection\n",
+                     gaveUp, options.clients, static_cast<long long>(kGiveUpAfter.count()));
         return 1;
     }
     return 0;

@@ -1,5 +1,5 @@
-// The workshop server with many clients at once: presence by pilot key and its expiry, the budgets of look-ups
-// by room and friend code, and rooms that other clients' rooms leave alone. The clock is moved by hand.
+// The workshop server with many clients at once, on a clock moved by hand: presence by pilot key and its
+// expiry, the budgets of look-ups by room and friend code, and rooms that other clients' rooms leave alone.
 #include "tools/workshop-server/workshop.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +64,13 @@ TEST_F(WorkshopCrowd, TheFriendsListShowsWhoIsOnline) {
     send("SOCIAL " + B + " ADD " + a);
     hello(D, B);
     hello(E, C);
-    EXPECT_EQ(send("SOCIAL " + A + " LIST"), "PILOT " + a + " .\nFRIEND " + b + " . online\nPENDING " + c +
-                                                 " . online\n");
+    EXPECT_EQ(send("SOCIAL " + A + " LIST"),
+              "PILOT " + a + " .\nFRIEND " + b + " . online\nPENDING " + c + " . online\n");
     crowdNow += kPresenceTimeoutNs / 2;
     hello(D, B);
     crowdNow += kPresenceTimeoutNs / 2 + 1;
-    EXPECT_EQ(send("SOCIAL " + A + " LIST"), "PILOT " + a + " .\nFRIEND " + b + " . online\nPENDING " + c +
-                                                 " . offline\n");
+    EXPECT_EQ(send("SOCIAL " + A + " LIST"),
+              "PILOT " + a + " .\nFRIEND " + b + " . online\nPENDING " + c + " . offline\n");
 }
 
 TEST_F(WorkshopCrowd, FullPresenceRefusesNewClientsUntilSomeFallSilent) {
@@ -101,13 +101,19 @@ struct CodeKind {
 };
 
 const CodeKind kCodeKinds[] = {
-    {"room codes", [](WorkshopCrowd& t, const std::string& token,
-                      const std::string& code) { return t.send("JOIN " + token + " " + code + " lobby"); },
+    {"room codes",
+     [](WorkshopCrowd& t, const std::string& token, const std::string& code) {
+         return t.send("JOIN " + token + " " + code + " lobby");
+     },
      [](uint64_t i) { return std::to_string(100000 + (i * 7919) % 900000); }, "ERR room_unavailable\n",
-     [](WorkshopCrowd& t) { return WorkshopCrowd::roomCode(t.send("CREATE " + A + " random 8 1 50 0 1 lobby")); },
+     [](WorkshopCrowd& t) {
+         return WorkshopCrowd::roomCode(t.send("CREATE " + A + " random 8 1 50 0 1 lobby"));
+     },
      [](const std::string& reply) { return reply.starts_with("OK "); }},
-    {"friend codes", [](WorkshopCrowd& t, const std::string& token,
-                        const std::string& code) { return t.send("SOCIAL " + token + " INVITE " + code); },
+    {"friend codes",
+     [](WorkshopCrowd& t, const std::string& token, const std::string& code) {
+         return t.send("SOCIAL " + token + " INVITE " + code);
+     },
      [](uint64_t i) { return std::to_string(10000000 + (i * 7919) % 90000000); }, "ERR unknown_code\n",
      [](WorkshopCrowd& t) { return t.friendCode(A); },
      [](const std::string& reply) { return reply.find("\nINVITER ") != std::string::npos; }},
@@ -130,9 +136,10 @@ TEST_P(WorkshopCodes, WalkingThemWithFreshTokensIsCutShortAcrossTheServer) {
     EXPECT_LE(answered, 1000) << kind.name;
     EXPECT_GE(answered, 100) << kind.name << ": a burst of mistakes is still answered";
     EXPECT_LE(state.lookups.roomCodesByToken.order.size(), size_t(kCodeMissBurst + 10)) << kind.name;
-    // Whatever refilled at the end of the walk goes to its next tries; then even the right code is refused, so
-    // the walk learns nothing from it.
-    for (uint64_t i = 0; kind.attempt(*this, hexOf(5000 + i, 'f'), kind.wrongCode(30000 + i)) != "ERR rate_limit\n";)
+    // Whatever refilled at the end of the walk goes to its next tries; then even the right code is refused,
+    // so the walk learns nothing from it.
+    for (uint64_t i = 0;
+         kind.attempt(*this, hexOf(5000 + i, 'f'), kind.wrongCode(30000 + i)) != "ERR rate_limit\n";)
         ASSERT_LT(++i, 3u);
     EXPECT_EQ(kind.attempt(*this, E, right), "ERR rate_limit\n") << kind.name;
     // It comes back one miss at a time.

@@ -14,7 +14,7 @@
 namespace qv {
 
 inline constexpr int64_t kPresenceTimeoutNs = 60LL * 1000000000; // three missed HELLOs
-// Clients held at once; a HELLO of another one is refused while all are live. About 15 MB when full.
+// Clients held at once; a HELLO of another one is refused while all are live. 15.7 MB when full.
 inline constexpr size_t kPresenceCap = 65536;
 
 // A client id or pilot key (32 hex digits) as its 16 bytes, which keeps a full presence at a third of the

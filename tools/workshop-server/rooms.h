@@ -77,10 +77,12 @@ struct Rooms {
     std::map<int64_t, Room> rooms; // by id
     std::map<std::string, int64_t> byToken;
     std::map<std::string, int64_t> byCode;
-    std::map<std::string, int64_t> recentCodes;                // closed codes and when they closed
-    std::set<std::pair<int64_t, std::string>> recentByTime;    // the same, the oldest first
-    std::set<std::pair<int64_t, std::string>> membersBySeen;   // present members' tokens, the longest silent first
-    std::array<std::set<int64_t>, 2> quickWaiting;             // Quick Match rooms by live, maybe still waiting
+    std::map<std::string, int64_t> recentCodes;             // closed codes and when they closed
+    std::set<std::pair<int64_t, std::string>> recentByTime; // the same, the oldest first
+    // The tokens of present members by when they were last seen, the longest silent first.
+    std::set<std::pair<int64_t, std::string>> membersBySeen;
+    // Quick Match rooms that may still wait for their second player, by id; [1] the real-time ones.
+    std::array<std::set<int64_t>, 2> quickWaiting;
     int64_t nextId = 1;
 };
 
