@@ -3,7 +3,8 @@
 // game sends it (or kept open with --keep-alive).
 //   workshop_load --port N [--clients 555] [--seconds 10] [--pause MS] [--keep-alive]
 // Prints the requests answered a second within the run's time, latency percentiles of all requests, and the
-// requests that failed.
+// requests that failed. A client whose connect fails waits before the next (100 ms, doubling up to 1 s) and
+// gives up after 5 s without a connection; the run then reports it and exits 1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,6 +26,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kFirstRetryPause{100};
+constexpr milliseconds kLongestRetryPause{1000};
+constexpr std::chrono::seconds kGiveUpAfter{5};
 
 struct Options {
     int port = 47832;
@@ -39,6 +45,7 @@ struct Tally {
     int64_t inTime = 0;          // answered before the end of the run
     int64_t failed = 0;          // no connection, no reply, or not 200
     int64_t refused = 0;         // answered, but with an error the game would not expect
+    bool gaveUp = false;         // no connection for kGiveUpAfter
 };
 
 int connectTo(int port) {
@@ -116,10 +123,26 @@ void play(const Options& options, unsigned seed, Clock::time_point end, Tally& t
     const std::string token = hexToken(draw);
     std::string next = "QUICK " + token;
     int sock = -1;
+    auto connectedAt = Clock::now(); // the last connection made, or the start
+    milliseconds retryPause = kFirstRetryPause;
     while (Clock::now() < end) {
-        if (options.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
+        if (options.pauseMs > 0) std::this_thread::sleep_for(milliseconds(options.pauseMs));
         const auto start = Clock::now();
-        if (sock < 0) sock = connectTo(options.port);
+        if (sock < 0) {
+            sock = connectTo(options.port);
+            if (sock < 0) {
+                ++tally.failed;
+                if (Clock::now() - connectedAt >= kGiveUpAfter) {
+                    tally.gaveUp = true;
+                    break;
+                }
+                std::this_thread::sleep_until(std::min(end, Clock::now() + retryPause));
+                retryPause = std::min(2 * retryPause, kLongestRetryPause);
+                continue;
+            }
+            connectedAt = Clock::now();
+            retryPause = kFirstRetryPause;
+        }
         std::string body;
         bool closeAfter = true;
         const bool ok = sock >= 0 && exchange(sock, next, body, closeAfter);
@@ -184,7 +207,9 @@ int main(int argc, char** argv) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     std::vector<int64_t> all;
     int64_t failed = 0, refused = 0, inTime = 0;
+    int gaveUp = 0;
     for (const Tally& tally : tallies) {
+        gaveUp += tally.gaveUp ? 1 : 0;
         inTime += tally.inTime;
         all.insert(all.end(), tally.micros.begin(), tally.micros.end());
         failed += tally.failed;
@@ -201,5 +226,11 @@ int main(int argc, char** argv) {
                 options.pauseMs > 0 ? (", pause " + std::to_string(options.pauseMs) + " ms").c_str() : "",
                 static_cast<double>(inTime) / options.seconds, percentile(0.5), percentile(0.99),
                 percentile(1.0), static_cast<long long>(failed), static_cast<long long>(refused), elapsed);
+    std::fflush(stdout);
+    if (gaveUp > 0) {
+        std::fprintf(stderr, "workshop_load: %d of %d clients gave up after %lld s without a connection\n",
+                     gaveUp, options.clients, static_cast<long long>(kGiveUpAfter.count()));
+        return 1;
+    }
     return 0;
 }

@@ -14,6 +14,7 @@ namespace {
 const std::string kExpired = "ERR expired\n";
 const std::string kUnavailable = "ERR room_unavailable\n";
 const std::string kIllegal = "ERR illegal_orders\n";
+const std::string kRateLimit = "ERR rate_limit\n";
 
 // A pilot name echoed in a roster must stay one readable word.
 std::optional<std::string> readName(std::string_view word) {
@@ -94,14 +95,41 @@ std::string roomReply(const Room& room, const RoomMember& me, size_t myIndex) {
     return reply;
 }
 
+// A member who left may sit in another room by now: only the tokens still pointing here are cleared.
 void closeRoom(Rooms& rooms, int64_t id, int64_t now) {
     auto found = rooms.rooms.find(id);
     if (found == rooms.rooms.end()) return;
-    for (const RoomMember& member : found->second.members)
-        rooms.byToken.erase(member.token);
-    rooms.byCode.erase(found->second.code);
-    rooms.recentCodes[found->second.code] = now;
+    for (const RoomMember& member : found->second.members) {
+        if (member.present) rooms.membersBySeen.erase({member.seenAt, member.token});
+        auto token = rooms.byToken.find(member.token);
+        if (token != rooms.byToken.end() && token->second == id) rooms.byToken.erase(token);
+    }
+    const std::string& code = found->second.code;
+    rooms.byCode.erase(code);
+    if (auto rested = rooms.recentCodes.find(code); rested != rooms.recentCodes.end())
+        rooms.recentByTime.erase({rested->second, code});
+    rooms.recentCodes[code] = now;
+    rooms.recentByTime.emplace(now, code);
     rooms.rooms.erase(found);
+}
+
+void closeIfEmpty(Rooms& rooms, int64_t id, int64_t now) {
+    auto found = rooms.rooms.find(id);
+    if (found != rooms.rooms.end() && std::none_of(found->second.members.begin(), found->second.members.end(),
+                                                   [](const RoomMember& m) { return m.present; }))
+        closeRoom(rooms, id, now);
+}
+
+void addMember(Rooms& rooms, Room& room, int64_t id, RoomMember member) {
+    rooms.byToken[member.token] = id;
+    rooms.membersBySeen.emplace(member.seenAt, member.token);
+    room.members.push_back(std::move(member));
+}
+
+void seeMember(Rooms& rooms, RoomMember& member, int64_t now) {
+    rooms.membersBySeen.erase({member.seenAt, member.token});
+    member.seenAt = now;
+    rooms.membersBySeen.emplace(now, member.token);
 }
 
 // After members come and go: resolve a turn nobody else is waiting for, end a game nobody plays.
@@ -123,31 +151,45 @@ void settleRoom(Room& room) {
 void dropMember(Rooms& rooms, Room& room, size_t index) {
     RoomMember& member = room.members[index];
     rooms.byToken.erase(member.token);
+    rooms.membersBySeen.erase({member.seenAt, member.token});
     member.present = false;
     if (room.status == "waiting")
         room.members.erase(room.members.begin() + static_cast<std::ptrdiff_t>(index));
     settleRoom(room);
 }
 
-// Members silent for too long are gone; rooms nobody is in close, and their codes rest before reuse.
+// Members silent for too long are gone; rooms nobody is in close, and their codes rest before reuse. Only
+// the rooms of the silent members are visited, each in id order and its members from the last, and every
+// member and code leaves its index once, so a request pays O(log n) amortised.
 void sweepRooms(Rooms& rooms, int64_t now) {
-    std::vector<int64_t> empty;
-    for (auto& [id, room] : rooms.rooms) {
+    std::set<int64_t> silent;
+    for (auto at = rooms.membersBySeen.begin();
+         at != rooms.membersBySeen.end() && now - at->first > kMemberTimeoutNs;) {
+        auto owner = rooms.byToken.find(at->second);
+        if (owner == rooms.byToken.end()) {
+            at = rooms.membersBySeen.erase(at); // no seat behind it
+            continue;
+        }
+        silent.insert(owner->second);
+        ++at;
+    }
+    for (int64_t id : silent) {
+        Room& room = rooms.rooms.at(id);
         for (size_t i = room.members.size(); i-- > 0;)
             if (room.members[i].present && now - room.members[i].seenAt > kMemberTimeoutNs)
                 dropMember(rooms, room, i);
-        if (std::none_of(room.members.begin(), room.members.end(),
-                         [](const RoomMember& m) { return m.present; }))
-            empty.push_back(id);
     }
-    for (int64_t id : empty)
-        closeRoom(rooms, id, now);
-    std::erase_if(rooms.recentCodes,
-                  [&](const auto& entry) { return now - entry.second > kCodeReuseDelayNs; });
+    for (int64_t id : silent)
+        closeIfEmpty(rooms, id, now);
+    while (!rooms.recentByTime.empty() && now - rooms.recentByTime.begin()->first > kCodeReuseDelayNs) {
+        rooms.recentCodes.erase(rooms.recentByTime.begin()->second);
+        rooms.recentByTime.erase(rooms.recentByTime.begin());
+    }
 }
 
 struct Seat {
     Room* room = nullptr;
+    int64_t id = 0;
     size_t index = 0;
     RoomMember& member() const { return room->members[index]; }
 };
@@ -157,7 +199,7 @@ std::optional<Seat> findSeat(Rooms& rooms, std::string_view token) {
     if (found == rooms.byToken.end()) return std::nullopt;
     Room& room = rooms.rooms.at(found->second);
     for (size_t i = 0; i < room.members.size(); ++i)
-        if (room.members[i].present && room.members[i].token == token) return Seat{&room, i};
+        if (room.members[i].present && room.members[i].token == token) return Seat{&room, found->second, i};
     return std::nullopt;
 }
 
@@ -166,7 +208,7 @@ std::optional<Seat> arrive(WorkshopState& state, const WorkshopRequest& request)
     sweepRooms(state.rooms, request.now);
     auto seat = findSeat(state.rooms, request.words[1]);
     if (seat) {
-        seat->member().seenAt = request.now;
+        seeMember(state.rooms, seat->member(), request.now);
         if (seat->room->live) advanceLiveRoom(*seat->room, request.now);
     }
     return seat;
@@ -194,12 +236,12 @@ std::optional<Seat> openRoom(WorkshopState& state, Room room, std::string_view t
     member.token = std::string(token);
     member.name = std::move(name);
     member.seenAt = now;
-    room.members.push_back(std::move(member));
     int64_t id = state.rooms.nextId++;
     state.rooms.byCode[room.code] = id;
-    state.rooms.byToken[std::string(token)] = id;
+    if (room.quick) state.rooms.quickWaiting[room.live ? 1 : 0].insert(id);
     Room& placed = state.rooms.rooms[id] = std::move(room);
-    return Seat{&placed, 0};
+    addMember(state.rooms, placed, id, std::move(member));
+    return Seat{&placed, id, 0};
 }
 
 void startGame(WorkshopState& state, Room& room, int64_t now) {
@@ -261,7 +303,7 @@ std::string handleCreate(WorkshopState& state, const WorkshopRequest& request) {
     room.capacity = std::min(kMaxRoomHumans, seatLimit - room.aiSeats);
     if (room.capacity < 2) return kBadRequest;
     auto seat = openRoom(state, std::move(room), words[1], std::move(*name), request.now);
-    return seat ? replyFor(*seat) : "ERR rate_limit\n";
+    return seat ? replyFor(*seat) : kRateLimit;
 }
 
 std::string handleJoin(WorkshopState& state, const WorkshopRequest& request) {
@@ -271,18 +313,24 @@ std::string handleJoin(WorkshopState& state, const WorkshopRequest& request) {
     if (words.size() < 4 || words[3] != "lobby") return "ERR upgrade_required\n";
     auto name = lobbyName(words, 3);
     if (!name) return kBadRequest;
+    CodeLookups& lookups = state.lookups;
+    if (!missAllowed(lookups.roomCodes, request.now) ||
+        !tokenMissAllowed(lookups.roomCodesByToken, words[1], request.now))
+        return kRateLimit;
     auto found = state.rooms.byCode.find(std::string(words[2]));
-    if (found == state.rooms.byCode.end()) return kUnavailable;
-    Room& room = state.rooms.rooms.at(found->second);
-    if (room.quick || room.status != "waiting" || room.members.size() >= static_cast<size_t>(room.capacity))
+    Room* room = found == state.rooms.byCode.end() ? nullptr : &state.rooms.rooms.at(found->second);
+    if (!room || room->quick || room->status != "waiting" ||
+        room->members.size() >= static_cast<size_t>(room->capacity)) {
+        countMiss(lookups.roomCodes);
+        countTokenMiss(lookups.roomCodesByToken, words[1], request.now);
         return kUnavailable;
+    }
     RoomMember member;
     member.token = std::string(words[1]);
     member.name = std::move(*name);
     member.seenAt = request.now;
-    room.members.push_back(std::move(member));
-    state.rooms.byToken[std::string(words[1])] = found->second;
-    return replyFor(Seat{&room, room.members.size() - 1});
+    addMember(state.rooms, *room, found->second, std::move(member));
+    return replyFor(Seat{room, found->second, room->members.size() - 1});
 }
 
 std::string handleQuick(WorkshopState& state, const WorkshopRequest& request) {
@@ -291,22 +339,29 @@ std::string handleQuick(WorkshopState& state, const WorkshopRequest& request) {
         return kBadRequest;
     if (auto seat = arrive(state, request)) return replyFor(*seat);
     bool live = words.size() == 3;
-    for (auto& [id, room] : state.rooms.rooms) {
+    // The lowest id first, as when every room was looked at. A quick room that no longer waits alone never
+    // does again (its second player starts the game, its last one leaving closes it), so it leaves for good.
+    std::set<int64_t>& waiting = state.rooms.quickWaiting[live ? 1 : 0];
+    while (!waiting.empty()) {
+        int64_t id = *waiting.begin();
+        waiting.erase(waiting.begin());
+        auto found = state.rooms.rooms.find(id);
+        if (found == state.rooms.rooms.end()) continue;
+        Room& room = found->second;
         if (!room.quick || room.live != live || room.status != "waiting" || room.members.size() != 1)
             continue;
         RoomMember member;
         member.token = std::string(words[1]);
         member.seenAt = request.now;
-        room.members.push_back(std::move(member));
-        state.rooms.byToken[std::string(words[1])] = id;
+        addMember(state.rooms, room, id, std::move(member));
         startGame(state, room, request.now);
-        return replyFor(Seat{&room, 1});
+        return replyFor(Seat{&room, id, 1});
     }
     Room room;
     room.quick = true;
     room.live = live;
     auto seat = openRoom(state, std::move(room), words[1], "", request.now);
-    return seat ? replyFor(*seat) : "ERR rate_limit\n";
+    return seat ? replyFor(*seat) : kRateLimit;
 }
 
 std::string handleStart(WorkshopState& state, const WorkshopRequest& request) {
@@ -417,7 +472,7 @@ std::string handleLeave(WorkshopState& state, const WorkshopRequest& request) {
     if (!tokenWord(request) || request.words.size() != 2) return kBadRequest;
     if (auto seat = arrive(state, request)) {
         dropMember(state.rooms, *seat->room, seat->index);
-        sweepRooms(state.rooms, request.now);
+        closeIfEmpty(state.rooms, seat->id, request.now);
     }
     return "OK\n";
 }

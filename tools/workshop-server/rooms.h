@@ -6,12 +6,15 @@
 #include "core/model/board.h"
 #include "core/model/turns.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -69,11 +72,17 @@ struct Room {
     int64_t closedAt = 0;
 };
 
+// The rooms with the indexes that let a request cost O(log n) besides its own room.
 struct Rooms {
     std::map<int64_t, Room> rooms; // by id
     std::map<std::string, int64_t> byToken;
     std::map<std::string, int64_t> byCode;
-    std::map<std::string, int64_t> recentCodes; // closed codes and when they closed
+    std::map<std::string, int64_t> recentCodes;             // closed codes and when they closed
+    std::set<std::pair<int64_t, std::string>> recentByTime; // the same, the oldest first
+    // The tokens of present members by when they were last seen, the longest silent first.
+    std::set<std::pair<int64_t, std::string>> membersBySeen;
+    // Quick Match rooms that may still wait for their second player, by id; [1] the real-time ones.
+    std::array<std::set<int64_t>, 2> quickWaiting;
     int64_t nextId = 1;
 };
 

@@ -22,8 +22,10 @@ bool isFriendCodeWord(std::string_view word) {
     return word.size() == 8 && word.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Counts one look-up by code; false once the minute's look-ups are used up, so that codes cannot be walked.
-bool allowLookup(Pilot& pilot, int64_t now) {
+// Counts one look-up by code; false once the minute's look-ups of this pilot are used up, or while the whole
+// server's budget of unknown codes is spent, so that codes cannot be walked.
+bool allowLookup(MissBudget& misses, Pilot& pilot, int64_t now) {
+    if (!missAllowed(misses, now)) return false;
     while (!pilot.lookups.empty() && now - pilot.lookups.front() >= kLookupWindowNs)
         pilot.lookups.pop_front();
     if (pilot.lookups.size() >= kLookupsPerWindow) return false;
@@ -101,9 +103,12 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
     if (command == "LIST" && words.size() == 3) {
     } else if ((command == "INVITE" || command == "ADD") && words.size() == 4) {
         if (!isFriendCodeWord(words[3])) return "ERR unknown_code\n";
-        if (!allowLookup(pilot, request.now)) return "ERR rate_limit\n";
+        if (!allowLookup(state.lookups.friendCodes, pilot, request.now)) return "ERR rate_limit\n";
         Pilot* other = pilotByCode(players, words[3]);
-        if (!other) return "ERR unknown_code\n";
+        if (!other) {
+            countMiss(state.lookups.friendCodes);
+            return "ERR unknown_code\n";
+        }
         if (command == "INVITE")
             inviter = other;
         else if (std::string error = addFriend(pilot, *other); !error.empty())

@@ -2,6 +2,7 @@
 // which works on the one state under the one lock and returns the reply text.
 #pragma once
 
+#include "tools/workshop-server/lookups.h"
 #include "tools/workshop-server/players.h"
 #include "tools/workshop-server/presence.h"
 #include "tools/workshop-server/rooms.h"
@@ -32,6 +33,7 @@ struct WorkshopState {
     Presence presence;
     Rooms rooms;
     Players players;
+    CodeLookups lookups;
 
     explicit WorkshopState(WorkshopOptions options = {});
 };
