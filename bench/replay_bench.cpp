@@ -80,7 +80,7 @@ BENCHMARK(seekForwardByOneTick);
 void loadHourLongReplay(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qv-bench-replay-" + std::to_string(::getpid()));
-    if (!qv::saveReplayFile(hourLongReplay(), folder, "Hour", "", false)) {
+    if (qv::saveReplayFile(hourLongReplay(), folder, "Hour", "", false) != qv::ReplaySave::Saved) {
         state.SkipWithError("could not save the replay");
         return;
     }
@@ -130,7 +130,7 @@ void rivalHourReplayFile(benchmark::State& state) {
         }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-        if (!qv::saveReplayFile(recorder, folder, "Rival hour", "", false)) {
+        if (qv::saveReplayFile(recorder, folder, "Rival hour", "", false) != qv::ReplaySave::Saved) {
             state.SkipWithError("could not save the replay");
             return;
         }
