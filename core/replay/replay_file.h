@@ -30,9 +30,9 @@ struct ReplayListEntry {
 inline constexpr size_t kMaxReplayName = 64;
 inline constexpr size_t kMaxReplayTitle = 128;
 inline constexpr int64_t kMaxReplayTick = 2147483647;
-// The largest replay file: eight hours of the busiest real-time match (60 planets with hazards, five Very Hard
-// rivals) record about 180 MB (bench/README.md, "Replay size"), so 256 MiB holds such a match of eleven hours
-// while a stray huge file is refused before it is read. The save refuses what would not fit.
+// The largest replay file: an hour of five Very Hard rivals on a 60-planet map with hazards records 21.5 to
+// 23 MB (bench/README.md, "Replay size"), so 256 MiB (268 MB) holds more than eleven hours of the busiest
+// match, while a stray huge file is refused before it is read. The save refuses what would not fit.
 inline constexpr size_t kMaxReplayFileBytes = size_t{256} << 20;
 
 enum class ReplaySave : int32_t {
