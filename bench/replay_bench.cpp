@@ -276,7 +276,8 @@ const std::filesystem::path& longReplayFile() {
             std::error_code ec;
             std::filesystem::remove_all(longReplayFolder(), ec);
         });
-        if (qv::saveReplayFile(longReplay(), folder, "Long", "", false) != qv::ReplaySave::Saved) return folder;
+        if (qv::saveReplayFile(longReplay(), folder, "Long", "", false) != qv::ReplaySave::Saved)
+            return folder;
         const auto listed = qv::listReplays(folder);
         return listed && !listed->empty() ? listed->front().path : folder;
     }();

@@ -82,10 +82,11 @@ bool moveNoReplace(const fs::path& from, const fs::path& to) {
 
 // Why the readers would refuse the file, if they would: a saved file always lists and loads. Else `bytes` is
 // the size the file will have.
-std::optional<ReplaySave> refusal(const ReplayRecorder& recorder, std::string_view name, std::string_view title,
-                                  size_t limit, uint64_t& bytes) {
+std::optional<ReplaySave> refusal(const ReplayRecorder& recorder, std::string_view name,
+                                  std::string_view title, size_t limit, uint64_t& bytes) {
     if (recorder.frames.empty() || !isValidReplayText(name)) return ReplaySave::Failed;
-    if (title.size() > kMaxReplayTitle || title.find('\n') != std::string_view::npos) return ReplaySave::Failed;
+    if (title.size() > kMaxReplayTitle || title.find('\n') != std::string_view::npos)
+        return ReplaySave::Failed;
     if (recorder.frames.front().tick < 0) return ReplaySave::Failed;
     if (recorder.frames.back().tick > kMaxReplayTick) return ReplaySave::TooLong;
     bytes = replayFileBytes(recorder, name, title);
@@ -141,7 +142,8 @@ ReplaySave saveReplayFile(const ReplayRecorder& recorder, const fs::path& folder
                           std::string_view title, bool victory, size_t limit) {
     if (folder.empty()) return ReplaySave::Failed;
     uint64_t bytes = 0;
-    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes)) return *refused;
+    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes))
+        return *refused;
 
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -157,7 +159,8 @@ ReplaySave saveReplayFile(const ReplayRecorder& recorder, const fs::path& folder
 ReplaySave saveReplayFileAs(const ReplayRecorder& recorder, const fs::path& target, std::string_view name,
                             std::string_view title, bool victory, size_t limit) {
     uint64_t bytes = 0;
-    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes)) return *refused;
+    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes))
+        return *refused;
     return saveChecked(recorder, target, name, title, victory, bytes);
 }
 

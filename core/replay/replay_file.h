@@ -69,7 +69,8 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const std::filesystem::p
 
 // Absent when the file is missing, unreadable, holds more than `limit` bytes or is not a valid replay. The
 // file is read line by line, so only the recorder it fills is held whole.
-std::optional<ReplayRecorder> loadReplay(const std::filesystem::path& path, size_t limit = kMaxReplayFileBytes);
+std::optional<ReplayRecorder> loadReplay(const std::filesystem::path& path,
+                                         size_t limit = kMaxReplayFileBytes);
 
 // Makes `board` the replay's state at `target` (clamped to the recorded ticks). `frameIndex` is the frame
 // the board was last restored from; start with -1. Playing forward keeps simulating the current board.

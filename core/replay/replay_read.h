@@ -12,7 +12,8 @@ namespace qv {
 // Line 4 holds four numbers and white space; a longer line is not a header worth reading on.
 inline constexpr size_t kMaxReplayCountsLine = 4096;
 // The four header lines at their longest, with their line feeds.
-inline constexpr size_t kMaxReplayHeaderBytes = 4 + kMaxReplayName + kMaxReplayTitle + kMaxReplayCountsLine + 4;
+inline constexpr size_t kMaxReplayHeaderBytes =
+    4 + kMaxReplayName + kMaxReplayTitle + kMaxReplayCountsLine + 4;
 
 // Opens without blocking (a pipe put in place of a listed file is refused, not waited on): -1 unless the
 // path is a regular file that opens and holds at most `limit` bytes when opened. The caller closes it.

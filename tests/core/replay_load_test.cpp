@@ -71,7 +71,8 @@ TEST(ReplayLoad, SavedReplaysLoadAndSeekLikePlay) {
                              << "seed " << seed << " mode " << mode << " hazards " << hazards);
                 const Recording rec = record(seed, mode, hazards, 400);
                 const fs::path folder = tmp.path / std::to_string(seed * 4 + mode * 2 + hazards);
-                ASSERT_EQ(saveReplayFile(rec.recorder, folder, "Replay", "a title", mode == 0), ReplaySave::Saved);
+                ASSERT_EQ(saveReplayFile(rec.recorder, folder, "Replay", "a title", mode == 0),
+                          ReplaySave::Saved);
                 const auto listed = listReplays(folder);
                 ASSERT_TRUE(listed && listed->size() == 1);
                 EXPECT_EQ((*listed)[0].hasHazards, hazards);

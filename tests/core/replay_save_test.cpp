@@ -115,7 +115,8 @@ TEST(ReplaySave, NeverReplacesAnExistingFile) {
 
     // Another save holding the same temporary name keeps its file.
     spill(tmp.path / "1700000000000-9.tmp", "in progress\n");
-    EXPECT_EQ(saveReplayFileAs(smallRecording(), tmp.path / "1700000000000-9.qvr", "Mine", "", false), ReplaySave::Failed);
+    EXPECT_EQ(saveReplayFileAs(smallRecording(), tmp.path / "1700000000000-9.qvr", "Mine", "", false),
+              ReplaySave::Failed);
     EXPECT_EQ(slurp(tmp.path / "1700000000000-9.tmp"), "in progress\n");
     EXPECT_EQ(fileNames(tmp.path), (std::vector<std::string>{"1700000000000-7.qvr", "1700000000000-8.qvr",
                                                              "1700000000000-9.tmp"}));
