@@ -1,6 +1,6 @@
 // Seeking to random ticks of an hour-long real-time replay, the size of the largest replay a match of rivals
-// makes, and writing and reading the snapshot text of a full board: 60 planets, hazards and a thousand fleets
-// in flight.
+// makes, saving, loading and seeking a 200 MiB replay with the memory each holds, and writing and reading the
+// snapshot text of a full board: 60 planets, hazards and a thousand fleets in flight.
 #include "core/ai/rivals.h"
 #include "core/maps/generator.h"
 #include "core/replay/recorder.h"
@@ -12,7 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -80,7 +84,7 @@ BENCHMARK(seekForwardByOneTick);
 void loadHourLongReplay(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qv-bench-replay-" + std::to_string(::getpid()));
-    if (!qv::saveReplayFile(hourLongReplay(), folder, "Hour", "", false)) {
+    if (qv::saveReplayFile(hourLongReplay(), folder, "Hour", "", false) != qv::ReplaySave::Saved) {
         state.SkipWithError("could not save the replay");
         return;
     }
@@ -96,41 +100,53 @@ void loadHourLongReplay(benchmark::State& state) {
 }
 BENCHMARK(loadHourLongReplay)->Unit(benchmark::kMillisecond);
 
-// The largest replay a real match makes, the measure of the bound on replay files: an hour of real time on a
-// generated 60-planet map with hazards and five rivals of one level (a run for each level), recorded as the
+// A real-time match on a generated 60-planet map with hazards and five rivals of one level, recorded as the
 // game records (after every tick's advance, and a frame after each of the local seat's launches). So that
-// the rivals fight for the whole hour, the local seat holds its home with a garrison no rival can take and
+// the rivals fight for the whole match, the local seat holds its home with a garrison no rival can take and
 // sends a one-ship fleet every 25 ticks, as often as the rivals plan.
+struct RivalMatch {
+    qv::ReplayRecorder recorder;
+    int64_t ticks = 0;
+    size_t mostFleets = 0;
+};
+
+RivalMatch rivalMatch(int32_t level, int64_t ticks) {
+    qv::SeedSpec spec;
+    spec.seed = 2026;
+    spec.planets = 60;
+    spec.rivals = 5;
+    spec.crowns = 5;
+    spec.density = 100;
+    std::vector<qv::Planet> planets = qv::generateFromSeed(spec);
+    std::vector<qv::Hazard> hazards = qv::fixtures::hazardsAcross(planets);
+    uint64_t home = 0;
+    while (planets[home].owner != 1)
+        ++home;
+    planets[home].garrison = 1000000000;
+    qv::Board board(0, std::move(planets), level, std::move(hazards));
+    RivalMatch match;
+    qv::recordFrame(match.recorder, board);
+    std::mt19937 engine(11);
+    while (board.tick < ticks && !board.winner && !board.eliminated) {
+        if (board.tick % 25 == 12 && qv::launchFleet(board, 1, home, engine() % board.planets.size(), 1))
+            qv::recordFrame(match.recorder, board);
+        qv::recordTick(match.recorder, board, qv::advanceBoard(board, 100));
+        match.mostFleets = std::max(match.mostFleets, board.fleets.size());
+    }
+    match.ticks = board.tick;
+    return match;
+}
+
+// The largest replay a real match makes, the measure of the bound on replay files: an hour of real time of
+// rivalMatch, a run for each level of the rivals.
 void rivalHourReplayFile(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qv-bench-rival-hour-" + std::to_string(::getpid()));
     for (auto _ : state) {
-        qv::SeedSpec spec;
-        spec.seed = 2026;
-        spec.planets = 60;
-        spec.rivals = 5;
-        spec.crowns = 5;
-        spec.density = 100;
-        std::vector<qv::Planet> planets = qv::generateFromSeed(spec);
-        std::vector<qv::Hazard> hazards = qv::fixtures::hazardsAcross(planets);
-        uint64_t home = 0;
-        while (planets[home].owner != 1)
-            ++home;
-        planets[home].garrison = 1000000000;
-        qv::Board board(0, std::move(planets), int32_t(state.range(0)), std::move(hazards));
-        qv::ReplayRecorder recorder;
-        qv::recordFrame(recorder, board);
-        std::mt19937 engine(11);
-        size_t mostFleets = 0;
-        while (board.tick < 36000 && !board.winner && !board.eliminated) {
-            if (board.tick % 25 == 12 && qv::launchFleet(board, 1, home, engine() % board.planets.size(), 1))
-                qv::recordFrame(recorder, board);
-            qv::recordTick(recorder, board, qv::advanceBoard(board, 100));
-            mostFleets = std::max(mostFleets, board.fleets.size());
-        }
+        const RivalMatch match = rivalMatch(int32_t(state.range(0)), 36000);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-        if (!qv::saveReplayFile(recorder, folder, "Rival hour", "", false)) {
+        if (qv::saveReplayFile(match.recorder, folder, "Rival hour", "", false) != qv::ReplaySave::Saved) {
             state.SkipWithError("could not save the replay");
             return;
         }
@@ -140,10 +156,10 @@ void rivalHourReplayFile(benchmark::State& state) {
             return;
         }
         state.counters["bytes"] = double(std::filesystem::file_size(listed->front().path));
-        state.counters["frames"] = double(recorder.frames.size());
-        state.counters["impacts"] = double(recorder.impacts.size());
-        state.counters["ticks"] = double(board.tick);
-        state.counters["most_fleets"] = double(mostFleets);
+        state.counters["frames"] = double(match.recorder.frames.size());
+        state.counters["impacts"] = double(match.recorder.impacts.size());
+        state.counters["ticks"] = double(match.ticks);
+        state.counters["most_fleets"] = double(match.mostFleets);
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -155,6 +171,168 @@ BENCHMARK(rivalHourReplayFile)
     ->Arg(qv::kVeryHard)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A replay of 200 MiB, more than eight hours of the busiest match: the first ten minutes of rivalMatch with
+// Very Hard rivals over and over, each copy moved on in time past the one before, up to the size.
+constexpr uint64_t kLongReplayBytes = uint64_t{200} << 20;
+constexpr int64_t kLongSourceTicks = 36000;
+
+const qv::ReplayRecorder& longReplaySource() {
+    static const qv::ReplayRecorder source = rivalMatch(qv::kVeryHard, kLongSourceTicks).recorder;
+    return source;
+}
+
+// A frame's board moved `ticks` on: its tick and its fleets' departures and arrivals.
+std::string movedSnapshot(const std::string& text, int64_t ticks) {
+    qv::Board board = qv::readSnapshot(text, 1, 0, qv::replayFleetCap(text));
+    board.tick += ticks;
+    for (qv::Fleet& fleet : board.fleets) {
+        fleet.departTick += ticks;
+        fleet.arriveTick += ticks;
+    }
+    return qv::writeSnapshot(board);
+}
+
+qv::ReplayRecorder longReplay() {
+    const qv::ReplayRecorder& source = longReplaySource();
+    qv::ReplayRecorder r;
+    r.mode = source.mode;
+    r.hasHazards = source.hasHazards;
+    uint64_t bytes = 0; // of the frame and impact lines
+    for (int64_t shift = 0; bytes < kLongReplayBytes; shift += source.frames.back().tick + 1) {
+        for (const qv::ReplayFrame& frame : source.frames) {
+            r.frames.push_back({frame.tick + shift, movedSnapshot(frame.snapshot, shift)});
+            bytes += 3 + r.frames.back().snapshot.size();
+            if (bytes >= kLongReplayBytes) break;
+        }
+        for (qv::Impact impact : source.impacts) {
+            impact.fleet.departTick += shift;
+            impact.fleet.arriveTick += shift;
+            if (impact.fleet.arriveTick > r.frames.back().tick) break;
+            r.impacts.push_back(impact);
+            bytes += 3 + qv::writeImpact(impact).size();
+        }
+    }
+    return r;
+}
+
+// This process's resident memory in MiB: "VmRSS" now, "VmHWM" its peak since resetPeakResident.
+double residentMiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    double kib = 0;
+    while (status >> word)
+        if (word == key + ":" && status >> kib) return kib / 1024.0;
+    return 0;
+}
+
+// Hands freed memory back first, so that the peak measures what the step itself holds.
+void resetPeakResident() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::filesystem::path longReplayFolder() {
+    return std::filesystem::temp_directory_path() / ("qv-bench-long-replay-" + std::to_string(::getpid()));
+}
+
+// Saving the long replay as the game does (the size counted first, then the file written and synced).
+void saveLongReplay(benchmark::State& state) {
+    const qv::ReplayRecorder recorder = longReplay();
+    const std::filesystem::path folder = longReplayFolder() / "save";
+    resetPeakResident();
+    state.counters["rss_before_MiB"] = residentMiB("VmRSS");
+    for (auto _ : state) {
+        if (qv::saveReplayFile(recorder, folder, "Long", "", false) != qv::ReplaySave::Saved) {
+            state.SkipWithError("could not save the replay");
+            return;
+        }
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = residentMiB("VmHWM");
+    state.counters["file_MiB"] = double(qv::replayFileBytes(recorder, "Long", "")) / double(1 << 20);
+    state.counters["frames"] = double(recorder.frames.size());
+    state.counters["impacts"] = double(recorder.impacts.size());
+    state.counters["last_tick"] = double(recorder.frames.back().tick);
+}
+BENCHMARK(saveLongReplay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The size count alone, which the save adds before it writes anything.
+void countLongReplayBytes(benchmark::State& state) {
+    const qv::ReplayRecorder recorder = longReplay();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::replayFileBytes(recorder, "Long", ""));
+}
+BENCHMARK(countLongReplayBytes)->Unit(benchmark::kMillisecond);
+
+// The long replay's file, saved once.
+const std::filesystem::path& longReplayFile() {
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path folder = longReplayFolder() / "load";
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(longReplayFolder(), ec);
+        });
+        if (qv::saveReplayFile(longReplay(), folder, "Long", "", false) != qv::ReplaySave::Saved)
+            return folder;
+        const auto listed = qv::listReplays(folder);
+        return listed && !listed->empty() ? listed->front().path : folder;
+    }();
+    return path;
+}
+
+void loadLongReplay(benchmark::State& state) {
+    const std::filesystem::path& path = longReplayFile();
+    resetPeakResident();
+    state.counters["rss_before_MiB"] = residentMiB("VmRSS");
+    for (auto _ : state) {
+        const auto replay = qv::loadReplay(path);
+        if (!replay) {
+            state.SkipWithError("the long replay does not load");
+            return;
+        }
+    }
+    state.counters["peak_MiB"] = residentMiB("VmHWM");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(loadLongReplay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Listing a folder with the long replay reads its header alone.
+void listLongReplay(benchmark::State& state) {
+    const std::filesystem::path folder = longReplayFile().parent_path();
+    for (auto _ : state) {
+        const auto listed = qv::listReplays(folder);
+        if (!listed || listed->size() != 1) {
+            state.SkipWithError("the long replay does not list");
+            return;
+        }
+    }
+}
+BENCHMARK(listLongReplay)->Unit(benchmark::kMicrosecond);
+
+// Seeking to random ticks of the loaded long replay, as the replay screen's steps and restarts do.
+void seekLongReplay(benchmark::State& state) {
+    static const std::optional<qv::ReplayRecorder> replay = qv::loadReplay(longReplayFile());
+    if (!replay) {
+        state.SkipWithError("the long replay does not load");
+        return;
+    }
+    resetPeakResident();
+    state.counters["rss_before_MiB"] = residentMiB("VmRSS");
+    std::mt19937 engine(7);
+    const uint32_t last = uint32_t(replay->frames.back().tick);
+    qv::Board board;
+    int64_t index = -1;
+    for (auto _ : state) {
+        qv::seekReplay(*replay, int64_t(engine() % (last + 1)), board, index);
+        benchmark::DoNotOptimize(board.tick);
+    }
+    state.counters["peak_MiB"] = residentMiB("VmHWM");
+}
+BENCHMARK(seekLongReplay)->Unit(benchmark::kMicrosecond);
 
 qv::Board thousandFleetBoard() {
     qv::fixtures::HazardMap map = qv::fixtures::sixtyPlanetHazardMap();

@@ -122,12 +122,16 @@ void prepareReplaySave(ReplayPanel& panel, const Match& match, const RoomSession
 
 void saveReplay(ReplayPanel& panel, Match& match, const RoomSession& room) {
     if (!isValidReplayText(panel.nameText)) return;
-    if (saveReplayFile(panel.recorder, folderOf(panel), panel.nameText, panel.title, panel.victory)) {
+    const ReplaySave saved =
+        saveReplayFile(panel.recorder, folderOf(panel), panel.nameText, panel.title, panel.victory);
+    if (saved == ReplaySave::Saved) {
         if (room.game == panel.roomGame) match.replaySaved = true;
         resetReplayPanel(panel);
         return;
     }
-    panel.message = "Could not save the replay. Please retry.";
+    // A retry cannot help a replay that is too long: say so.
+    panel.message = saved == ReplaySave::TooLong ? "This replay is too long to save."
+                                                 : "Could not save the replay. Please retry.";
 }
 
 void openReplayList(ReplayPanel& panel) {

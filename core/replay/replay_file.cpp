@@ -1,6 +1,7 @@
 // Saving, listing and loading replay files.
 #include "core/replay/replay_file.h"
 
+#include "core/replay/replay_read.h"
 #include "core/replay/snapshot.h"
 
 #include <algorithm>
@@ -20,12 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Line 4 holds four numbers and white space; a longer line is not a header worth reading on.
-constexpr size_t kMaxCountsLine = 4096;
-// The four header lines at their longest, with their line feeds.
-constexpr size_t kMaxHeaderBytes = 4 + kMaxReplayName + kMaxReplayTitle + kMaxCountsLine + 4;
+// The save writes in pieces of about this size: a long replay is never built whole in memory.
+constexpr size_t kWritePiece = size_t{1} << 20;
 
-std::string replayText(const ReplayRecorder& recorder, std::string_view name, std::string_view title,
+std::string replayHead(const ReplayRecorder& recorder, std::string_view name, std::string_view title,
                        bool victory) {
     std::string out = recorder.hasHazards ? "QVR2\n" : "QVR1\n";
     out.append(name).push_back('\n');
@@ -34,11 +33,6 @@ std::string replayText(const ReplayRecorder& recorder, std::string_view name, st
     out += victory ? "1 " : "0 ";
     out += std::to_string(recorder.frames.front().tick) + ' ' + std::to_string(recorder.frames.back().tick) +
            '\n';
-    for (const ReplayFrame& frame : recorder.frames)
-        out.append("F ").append(frame.snapshot).push_back('\n');
-    for (const Impact& impact : recorder.impacts)
-        out.append("B ").append(writeImpact(impact)).push_back('\n');
-    out += "END\n";
     return out;
 }
 
@@ -52,6 +46,30 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The whole file in the order it is read back; `written` counts its bytes.
+bool writeReplay(int fd, const ReplayRecorder& recorder, std::string_view name, std::string_view title,
+                 bool victory, uint64_t& written) {
+    std::string piece = replayHead(recorder, name, title, victory);
+    piece.reserve(kWritePiece + (size_t{1} << 16));
+    const auto flush = [&](bool always) {
+        if (!always && piece.size() < kWritePiece) return true;
+        written += piece.size();
+        const bool ok = writeAll(fd, piece);
+        piece.clear();
+        return ok;
+    };
+    for (const ReplayFrame& frame : recorder.frames) {
+        piece.append("F ").append(frame.snapshot).push_back('\n');
+        if (!flush(false)) return false;
+    }
+    for (const Impact& impact : recorder.impacts) {
+        piece.append("B ").append(writeImpact(impact)).push_back('\n');
+        if (!flush(false)) return false;
+    }
+    piece += "END\n";
+    return flush(true);
+}
+
 // Moves the finished file into place without ever replacing a file that appeared at the target meanwhile.
 bool moveNoReplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -62,11 +80,39 @@ bool moveNoReplace(const fs::path& from, const fs::path& to) {
     return true;
 }
 
-// Refuses what the header reader would refuse, so that a saved file always lists and loads.
-bool isSavable(const ReplayRecorder& recorder, std::string_view name, std::string_view title) {
-    if (recorder.frames.empty() || !isValidReplayText(name)) return false;
-    if (title.size() > kMaxReplayTitle || title.find('\n') != std::string_view::npos) return false;
-    return recorder.frames.front().tick >= 0 && recorder.frames.back().tick <= kMaxReplayTick;
+// Why the readers would refuse the file, if they would: a saved file always lists and loads. Else `bytes` is
+// the size the file will have.
+std::optional<ReplaySave> refusal(const ReplayRecorder& recorder, std::string_view name,
+                                  std::string_view title, size_t limit, uint64_t& bytes) {
+    if (recorder.frames.empty() || !isValidReplayText(name)) return ReplaySave::Failed;
+    if (title.size() > kMaxReplayTitle || title.find('\n') != std::string_view::npos)
+        return ReplaySave::Failed;
+    if (recorder.frames.front().tick < 0) return ReplaySave::Failed;
+    if (recorder.frames.back().tick > kMaxReplayTick) return ReplaySave::TooLong;
+    bytes = replayFileBytes(recorder, name, title);
+    if (bytes > limit) return ReplaySave::TooLong;
+    return std::nullopt;
+}
+
+ReplaySave saveChecked(const ReplayRecorder& recorder, const fs::path& target, std::string_view name,
+                       std::string_view title, bool victory, uint64_t bytes) {
+    fs::path temp = target;
+    temp.replace_extension(".tmp");
+
+    // A missing target reports an error code too; only "not found" lets the save go on.
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return ReplaySave::Failed;
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return ReplaySave::Failed;
+    uint64_t written = 0;
+    // The count must come out as the size that was checked against the bound.
+    bool ok = writeReplay(fd, recorder, name, title, victory, written) && written == bytes;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && moveNoReplace(temp, target)) return ReplaySave::Saved;
+    ::unlink(temp.c_str());
+    return ReplaySave::Failed;
 }
 
 } // namespace
@@ -81,39 +127,41 @@ bool isValidReplayText(std::string_view text) {
     return visible;
 }
 
-bool saveReplayFile(const ReplayRecorder& recorder, const fs::path& folder, std::string_view name,
-                    std::string_view title, bool victory) {
-    if (folder.empty() || !isSavable(recorder, name, title)) return false;
+uint64_t replayFileBytes(const ReplayRecorder& recorder, std::string_view name, std::string_view title) {
+    if (recorder.frames.empty()) return 0;
+    // The header and every impact line are short: each is counted by writing it alone.
+    uint64_t bytes = replayHead(recorder, name, title, false).size();
+    for (const ReplayFrame& frame : recorder.frames)
+        bytes += 3 + frame.snapshot.size();
+    for (const Impact& impact : recorder.impacts)
+        bytes += 3 + writeImpact(impact).size();
+    return bytes + 4;
+}
+
+ReplaySave saveReplayFile(const ReplayRecorder& recorder, const fs::path& folder, std::string_view name,
+                          std::string_view title, bool victory, size_t limit) {
+    if (folder.empty()) return ReplaySave::Failed;
+    uint64_t bytes = 0;
+    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes))
+        return *refused;
 
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return false;
+    if (ec) return ReplaySave::Failed;
 
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const int64_t millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     const uint32_t salt = std::random_device{}();
     const std::string stem = std::to_string(millis) + '-' + std::to_string(salt);
-    return saveReplayFileAs(recorder, folder / (stem + ".qvr"), name, title, victory);
+    return saveChecked(recorder, folder / (stem + ".qvr"), name, title, victory, bytes);
 }
 
-bool saveReplayFileAs(const ReplayRecorder& recorder, const fs::path& target, std::string_view name,
-                      std::string_view title, bool victory) {
-    if (!isSavable(recorder, name, title)) return false;
-    fs::path temp = target;
-    temp.replace_extension(".tmp");
-
-    // A missing target reports an error code too; only "not found" lets the save go on.
-    std::error_code ec;
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, replayText(recorder, name, title, victory));
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && moveNoReplace(temp, target)) return true;
-    ::unlink(temp.c_str());
-    return false;
+ReplaySave saveReplayFileAs(const ReplayRecorder& recorder, const fs::path& target, std::string_view name,
+                            std::string_view title, bool victory, size_t limit) {
+    uint64_t bytes = 0;
+    if (const std::optional<ReplaySave> refused = refusal(recorder, name, title, limit, bytes))
+        return *refused;
+    return saveChecked(recorder, target, name, title, victory, bytes);
 }
 
 bool readReplayHeader(std::istream& in, ReplayListEntry& entry) {
@@ -121,7 +169,7 @@ bool readReplayHeader(std::istream& in, ReplayListEntry& entry) {
     if (!readReplayLine(in, magic, 4) || (magic != "QVR1" && magic != "QVR2")) return false;
     if (!readReplayLine(in, name, kMaxReplayName) || !isValidReplayText(name)) return false;
     if (!readReplayLine(in, title, kMaxReplayTitle)) return false;
-    if (!readReplayLine(in, counts, kMaxCountsLine)) return false;
+    if (!readReplayLine(in, counts, kMaxReplayCountsLine)) return false;
 
     std::istringstream fields(counts);
     int32_t mode = 0;
@@ -143,7 +191,7 @@ bool readReplayHeader(std::istream& in, ReplayListEntry& entry) {
     return true;
 }
 
-std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder) {
+std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder, size_t limit) {
     if (folder.empty()) return std::nullopt;
     std::error_code ec;
     if (fs::status(folder, ec).type() == fs::file_type::not_found) return std::vector<ReplayListEntry>{};
@@ -157,12 +205,15 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder) 
         // Only plain files: opening a pipe or a device would block or read forever.
         if (!it->is_regular_file(ec)) continue;
         // Only the header is read; a file too large to load is not listed.
-        std::optional<std::string> head = readReplayFile(path, kMaxHeaderBytes);
-        if (!head) continue;
-        std::istringstream in(std::move(*head));
+        const int fd = openReplayFile(path, limit);
+        if (fd < 0) continue;
+        ReplayChunks in;
+        in.fd = fd;
+        in.limit = limit;
         ReplayListEntry entry;
         entry.path = path;
-        if (readReplayHeader(in, entry)) entries.push_back(std::move(entry));
+        if (readReplayHead(in, entry)) entries.push_back(std::move(entry));
+        ::close(fd);
     }
     if (ec) return std::nullopt;
     std::stable_sort(entries.begin(), entries.end(),
@@ -171,30 +222,18 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder) 
 }
 
 std::optional<std::string> readReplayFile(const fs::path& path, size_t wanted, size_t limit) {
-    // Never blocking: a pipe put in place of the file after it was listed is refused, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = openReplayFile(path, limit);
     if (fd < 0) return std::nullopt;
-    std::optional<std::string> bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= limit) {
-        // One byte past the bound tells a file that grew beyond it from one that ends there.
-        const size_t want = std::min(wanted, limit) + (wanted >= limit ? 1 : 0);
-        std::string text(std::min(want, size_t(st.st_size) + 1), '\0');
-        size_t have = 0;
-        bool failed = false;
-        while (have < want) {
-            if (have == text.size()) text.resize(std::min(want, std::max<size_t>(text.size() * 2, 4096)));
-            const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed = true;
-            if (n <= 0) break;
-            have += size_t(n);
-        }
-        text.resize(have);
-        if (!failed && have <= limit) bytes = std::move(text);
+    ReplayChunks in;
+    in.fd = fd;
+    in.limit = limit;
+    // Asked for all of it, one byte past the bound tells a file that grew beyond it from one that ends there.
+    const size_t want = wanted >= limit ? limit + 1 : wanted;
+    while (in.buffer.size() < want && readMoreReplay(in, want - in.buffer.size())) {
     }
     ::close(fd);
-    return bytes;
+    if (in.failed) return std::nullopt;
+    return std::move(in.buffer);
 }
 
 int64_t replayFleetCap(std::string_view snapshot) {

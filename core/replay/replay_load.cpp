@@ -1,23 +1,21 @@
 // Loading a replay file back into a recorder, refusing it whole at the first fault.
 #include "core/replay/replay_file.h"
 
+#include "core/replay/replay_read.h"
 #include "core/replay/snapshot.h"
 
 #include <algorithm>
-#include <limits>
-#include <sstream>
+#include <unistd.h>
 
 namespace qv {
 
 namespace fs = std::filesystem;
 
-std::optional<ReplayRecorder> loadReplay(const fs::path& path) {
-    // The whole file at once, within the bound: a huge file is refused by its size before anything is read.
-    std::optional<std::string> bytes = readReplayFile(path, kMaxReplayFileBytes);
-    if (!bytes) return std::nullopt;
-    std::istringstream in(std::move(*bytes));
+namespace {
+
+std::optional<ReplayRecorder> readReplay(ReplayChunks& in) {
     ReplayListEntry header;
-    if (!readReplayHeader(in, header)) return std::nullopt;
+    if (!readReplayHead(in, header)) return std::nullopt;
 
     ReplayRecorder recorder;
     recorder.mode = header.mode;
@@ -26,12 +24,13 @@ std::optional<ReplayRecorder> loadReplay(const fs::path& path) {
         Board previous;
         std::string line;
         bool ended = false;
-        while (readReplayLine(in, line, std::numeric_limits<size_t>::max(), &ended)) {
+        // No line can be longer than the whole file may be.
+        while (nextReplayLine(in, line, in.limit, &ended)) {
             if (line == "END") {
                 if (!ended || recorder.frames.empty()) return std::nullopt;
                 if (recorder.frames.front().tick != header.firstTick) return std::nullopt;
                 if (recorder.frames.back().tick != header.lastTick) return std::nullopt;
-                if (in.rdbuf()->sgetc() != std::char_traits<char>::eof()) return std::nullopt;
+                if (in.pos != in.buffer.size() || readMoreReplay(in, 1) || in.failed) return std::nullopt;
                 std::stable_sort(
                     recorder.impacts.begin(), recorder.impacts.end(),
                     [](const Impact& a, const Impact& b) { return a.fleet.arriveTick < b.fleet.arriveTick; });
@@ -58,6 +57,20 @@ std::optional<ReplayRecorder> loadReplay(const fs::path& path) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ReplayRecorder> loadReplay(const fs::path& path, size_t limit) {
+    // A huge file is refused by its size before anything is read; the rest is read a piece at a time.
+    const int fd = openReplayFile(path, limit);
+    if (fd < 0) return std::nullopt;
+    ReplayChunks in;
+    in.fd = fd;
+    in.limit = limit;
+    std::optional<ReplayRecorder> recorder = readReplay(in);
+    ::close(fd);
+    return recorder;
 }
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace qv {
 namespace {
@@ -136,6 +137,27 @@ TEST_F(ReplayScreenTest, SaveListOpenAndPlay) {
     handleReplayPointer(panel, 0, match, room, 880, 30, 0); // Back
     EXPECT_EQ(panel.screen, ReplayScreen::List);
     EXPECT_FALSE(panel.playback);
+}
+
+// A replay the readers would refuse is not saved, and the dialog says why instead of asking for a retry.
+TEST_F(ReplayScreenTest, TooLongAReplayIsRefusedWithItsOwnMessage) {
+    Match match = playedMatch();
+    prepareReplaySave(panel, match, room);
+    panel.recorder.frames.back().tick = int64_t{kMaxReplayTick} + 1;
+    saveReplay(panel, match, room);
+    EXPECT_EQ(panel.screen, ReplayScreen::NameDialog);
+    EXPECT_EQ(panel.message, "This replay is too long to save.");
+    EXPECT_EQ(panel.nameText, "Custom Game");
+    EXPECT_FALSE(match.replaySaved);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    // Other failures keep asking for a retry: here the folder is a plain file.
+    prepareReplaySave(panel, match, room);
+    std::filesystem::create_directories(folder.parent_path());
+    { std::ofstream(folder) << "x"; }
+    saveReplay(panel, match, room);
+    EXPECT_EQ(panel.message, "Could not save the replay. Please retry.");
+    EXPECT_FALSE(match.replaySaved);
 }
 
 TEST_F(ReplayScreenTest, ARoomThatMovedOnLeavesTheMatchUnsaved) {

@@ -71,7 +71,8 @@ TEST(ReplayLoad, SavedReplaysLoadAndSeekLikePlay) {
                              << "seed " << seed << " mode " << mode << " hazards " << hazards);
                 const Recording rec = record(seed, mode, hazards, 400);
                 const fs::path folder = tmp.path / std::to_string(seed * 4 + mode * 2 + hazards);
-                ASSERT_TRUE(saveReplayFile(rec.recorder, folder, "Replay", "a title", mode == 0));
+                ASSERT_EQ(saveReplayFile(rec.recorder, folder, "Replay", "a title", mode == 0),
+                          ReplaySave::Saved);
                 const auto listed = listReplays(folder);
                 ASSERT_TRUE(listed && listed->size() == 1);
                 EXPECT_EQ((*listed)[0].hasHazards, hazards);
@@ -186,7 +187,7 @@ std::optional<int64_t> bytesReadSoFar() {
 TEST(ReplayLoad, OversizedFilesAreRefusedWithoutReadingThem) {
     TempFolder tmp;
     const Recording rec = record(7, 0, true, 200);
-    ASSERT_TRUE(saveReplayFile(rec.recorder, tmp.path, "Small", "", false));
+    ASSERT_EQ(saveReplayFile(rec.recorder, tmp.path, "Small", "", false), ReplaySave::Saved);
     auto listed = listReplays(tmp.path);
     ASSERT_TRUE(listed && listed->size() == 1);
     const fs::path small = (*listed)[0].path;
@@ -221,11 +222,60 @@ TEST(ReplayLoad, OversizedFilesAreRefusedWithoutReadingThem) {
     EXPECT_FALSE(readReplayFile(tmp.path, kMaxReplayFileBytes));
 }
 
+// A board whose frame text is longer than a piece the reader takes at a time.
+ReplayRecorder wideFrames() {
+    Board board;
+    board.mode = 0;
+    board.planets = {{"Home", 0, 0, 1, 10, 3}, {"Far", 300, 0, 2, 10, 3}, {"Mid", 150, 100, 0, 5, 1}};
+    for (int i = 0; i < 8000; ++i)
+        board.fleets.push_back({1 + i % 2, uint64_t(i % 2), 2, 1 + i % 50, 0, 120});
+    ReplayRecorder r;
+    recordFrame(r, board);
+    board.tick = 10;
+    recordFrame(r, board);
+    r.impacts.push_back({{2, 1, 0, 4, 2, 9}, 1, true});
+    return r;
+}
+
+// The save counts the file's size before it makes anything and keeps to the readers' bound: a replay of
+// exactly the bound saves, lists and loads; one byte more is refused with nothing left behind.
+TEST(ReplayBound, TheSaveKeepsToTheReadersBound) {
+    TempFolder tmp;
+    const ReplayRecorder recorders[] = {record(6, 0, true, 300).recorder, record(6, 1, false, 300).recorder,
+                                        wideFrames()};
+    ASSERT_GT(recorders[2].frames[0].snapshot.size(), size_t{1} << 16);
+    for (size_t i = 0; i < std::size(recorders); ++i) {
+        SCOPED_TRACE(i);
+        const ReplayRecorder& r = recorders[i];
+        const uint64_t bytes = replayFileBytes(r, "Bound", "At the bound");
+        const fs::path over = tmp.path / ("over-" + std::to_string(i));
+        EXPECT_EQ(saveReplayFile(r, over, "Bound", "At the bound", true, bytes - 1), ReplaySave::TooLong);
+        EXPECT_FALSE(fs::exists(over));
+        const fs::path target = tmp.path / ("1700000000000-" + std::to_string(i) + ".qvr");
+        EXPECT_EQ(saveReplayFileAs(r, target, "Bound", "At the bound", true, bytes - 1), ReplaySave::TooLong);
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(fs::path(target).replace_extension(".tmp")));
+
+        const fs::path at = tmp.path / ("at-" + std::to_string(i));
+        ASSERT_EQ(saveReplayFile(r, at, "Bound", "At the bound", true, bytes), ReplaySave::Saved);
+        const auto listed = listReplays(at, bytes);
+        ASSERT_TRUE(listed && listed->size() == 1);
+        const fs::path path = (*listed)[0].path;
+        EXPECT_EQ(fs::file_size(path), bytes);
+        const auto loaded = loadReplay(path, bytes);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, r);
+        // The readers hold the same bound: the file is one byte past a bound one smaller.
+        EXPECT_TRUE(listReplays(at, bytes - 1)->empty());
+        EXPECT_FALSE(loadReplay(path, bytes - 1));
+    }
+}
+
 // A cut file never loads: only the whole file, with the line feed after "END", is a replay.
 TEST(ReplayLoad, EveryTruncationIsRefused) {
     TempFolder tmp;
     const Recording rec = record(4, 0, true, 30);
-    ASSERT_TRUE(saveReplayFile(rec.recorder, tmp.path / "saved", "Cut", "", false));
+    ASSERT_EQ(saveReplayFile(rec.recorder, tmp.path / "saved", "Cut", "", false), ReplaySave::Saved);
     const auto listed = listReplays(tmp.path / "saved");
     ASSERT_TRUE(listed && listed->size() == 1);
     const std::string whole = fixtures::slurp((*listed)[0].path);

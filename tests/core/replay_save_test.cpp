@@ -42,7 +42,7 @@ TEST(ReplaySave, WritesTheWholeFormat) {
     TempFolder tmp;
     const fs::path folder = tmp.path / "data" / "replays";
     const ReplayRecorder r = smallRecording();
-    ASSERT_TRUE(saveReplayFile(r, folder, "First win", "Sector 0000002A, Medium", true));
+    ASSERT_EQ(saveReplayFile(r, folder, "First win", "Sector 0000002A, Medium", true), ReplaySave::Saved);
     const auto names = fileNames(folder);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].ends_with(".qvr"));
@@ -65,53 +65,58 @@ TEST(ReplaySave, RefusesWhatCouldNotBeReadBack) {
         const ReplayRecorder* recorder;
         std::string name;
         std::string title;
-        bool saved;
+        ReplaySave result;
     };
     const ReplayRecorder empty;
+    constexpr ReplaySave saved = ReplaySave::Saved, failed = ReplaySave::Failed;
     const Row rows[] = {
-        {"no frame", &empty, "Name", "", false},
-        {"empty name", &good, "", "", false},
-        {"65-byte name", &good, std::string(65, 'n'), "", false},
-        {"64-byte name", &good, std::string(64, 'n'), "", true},
-        {"blank name", &good, "   ", "", false},
-        {"tab in name", &good, "a\tb", "", false},
-        {"delete byte in name", &good, "a\x7f", "", false},
-        {"bytes above 127", &good, "Caf\xc3\xa9", "", true},
-        {"129-byte title", &good, "Name", std::string(129, 't'), false},
-        {"128-byte title", &good, "Name", std::string(128, 't'), true},
-        {"line feed in title", &good, "Name", "two\nlines", false},
-        {"last tick past int32", &late, "Name", "", false},
-        {"last tick at int32 max", &lastTickOk, "Name", "", true},
+        {"no frame", &empty, "Name", "", failed},
+        {"empty name", &good, "", "", failed},
+        {"65-byte name", &good, std::string(65, 'n'), "", failed},
+        {"64-byte name", &good, std::string(64, 'n'), "", saved},
+        {"blank name", &good, "   ", "", failed},
+        {"tab in name", &good, "a\tb", "", failed},
+        {"delete byte in name", &good, "a\x7f", "", failed},
+        {"bytes above 127", &good, "Caf\xc3\xa9", "", saved},
+        {"129-byte title", &good, "Name", std::string(129, 't'), failed},
+        {"128-byte title", &good, "Name", std::string(128, 't'), saved},
+        {"line feed in title", &good, "Name", "two\nlines", failed},
+        // A match that ran past the ticks the reader takes is too long, not worth a retry.
+        {"last tick past int32", &late, "Name", "", ReplaySave::TooLong},
+        {"last tick at int32 max", &lastTickOk, "Name", "", saved},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const fs::path folder = tmp.path / row.what;
-        EXPECT_EQ(saveReplayFile(*row.recorder, folder, row.name, row.title, false), row.saved);
+        EXPECT_EQ(saveReplayFile(*row.recorder, folder, row.name, row.title, false), row.result);
+        // A refused save makes nothing, not even the folder.
+        EXPECT_EQ(fs::exists(folder), row.result == saved);
         const auto listed = listReplays(folder);
         ASSERT_TRUE(listed);
-        ASSERT_EQ(listed->size(), row.saved ? 1u : 0u);
-        if (row.saved) {
+        ASSERT_EQ(listed->size(), row.result == saved ? 1u : 0u);
+        if (row.result == saved) {
             EXPECT_EQ((*listed)[0].name, row.name);
             EXPECT_EQ((*listed)[0].title, row.title);
         }
     }
-    EXPECT_FALSE(saveReplayFile(good, "", "Name", "", false));
+    EXPECT_EQ(saveReplayFile(good, "", "Name", "", false), ReplaySave::Failed);
 }
 
 TEST(ReplaySave, NeverReplacesAnExistingFile) {
     TempFolder tmp;
     const fs::path target = tmp.path / "1700000000000-7.qvr";
     spill(target, "someone else's\n");
-    EXPECT_FALSE(saveReplayFileAs(smallRecording(), target, "Mine", "", false));
+    EXPECT_EQ(saveReplayFileAs(smallRecording(), target, "Mine", "", false), ReplaySave::Failed);
     EXPECT_EQ(slurp(target), "someone else's\n");
 
     const fs::path folderTarget = tmp.path / "1700000000000-8.qvr";
     fs::create_directory(folderTarget);
-    EXPECT_FALSE(saveReplayFileAs(smallRecording(), folderTarget, "Mine", "", false));
+    EXPECT_EQ(saveReplayFileAs(smallRecording(), folderTarget, "Mine", "", false), ReplaySave::Failed);
 
     // Another save holding the same temporary name keeps its file.
     spill(tmp.path / "1700000000000-9.tmp", "in progress\n");
-    EXPECT_FALSE(saveReplayFileAs(smallRecording(), tmp.path / "1700000000000-9.qvr", "Mine", "", false));
+    EXPECT_EQ(saveReplayFileAs(smallRecording(), tmp.path / "1700000000000-9.qvr", "Mine", "", false),
+              ReplaySave::Failed);
     EXPECT_EQ(slurp(tmp.path / "1700000000000-9.tmp"), "in progress\n");
     EXPECT_EQ(fileNames(tmp.path), (std::vector<std::string>{"1700000000000-7.qvr", "1700000000000-8.qvr",
                                                              "1700000000000-9.tmp"}));
@@ -162,10 +167,10 @@ TEST(ReplayHeader, ChecksEveryLine) {
 TEST(ReplayList, NewestFirstSkippingWhatDoesNotRead) {
     TempFolder tmp;
     const ReplayRecorder r = smallRecording();
-    ASSERT_TRUE(saveReplayFileAs(r, tmp.path / "1700000000000-5.qvr", "Older", "", false));
-    ASSERT_TRUE(saveReplayFileAs(r, tmp.path / "1700000002000-1.qvr", "Newer", "", true));
-    ASSERT_TRUE(saveReplayFileAs(r, tmp.path / "1700000001000-9.qvr", "Middle", "", false));
-    ASSERT_TRUE(saveReplayFile(r, tmp.path, "Now", "", false));
+    ASSERT_EQ(saveReplayFileAs(r, tmp.path / "1700000000000-5.qvr", "Older", "", false), ReplaySave::Saved);
+    ASSERT_EQ(saveReplayFileAs(r, tmp.path / "1700000002000-1.qvr", "Newer", "", true), ReplaySave::Saved);
+    ASSERT_EQ(saveReplayFileAs(r, tmp.path / "1700000001000-9.qvr", "Middle", "", false), ReplaySave::Saved);
+    ASSERT_EQ(saveReplayFile(r, tmp.path, "Now", "", false), ReplaySave::Saved);
     spill(tmp.path / "1700000003000-1.qvr", "QVR1\nDamaged\n");
     spill(tmp.path / "1700000004000-1.tmp", slurp(tmp.path / "1700000000000-5.qvr"));
     spill(tmp.path / "1700000005000-1.QVR", slurp(tmp.path / "1700000000000-5.qvr"));
