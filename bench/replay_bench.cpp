@@ -190,7 +190,9 @@ std::string movedSnapshot(const std::string& text, int64_t ticks) {
         fleet.departTick += ticks;
         fleet.arriveTick += ticks;
     }
-    return qv::writeSnapshot(board);
+    std::string moved = qv::writeSnapshot(board);
+    moved.shrink_to_fit(); // as the recorder keeps its frames
+    return moved;
 }
 
 qv::ReplayRecorder longReplay() {

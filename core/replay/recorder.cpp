@@ -10,6 +10,7 @@ void recordFrame(ReplayRecorder& recorder, const Board& board) {
     recorder.mode = board.mode;
     recorder.hasHazards = !board.hazards.empty();
     std::string text = writeSnapshot(board);
+    text.shrink_to_fit(); // the writer reserves generously; a long match keeps thousands of frames
     if (recorder.frames.empty() || recorder.frames.back().tick != board.tick)
         recorder.frames.push_back({board.tick, std::move(text)});
     else
