@@ -41,8 +41,8 @@ Pilot* pilotOf(Players& players, std::mt19937& random, std::string_view key) {
     pilot.key = std::string(key);
     pilot.code = code;
     pilot.order = players.nextOrder++;
-    players.codes[code] = pilot.key;
     Pilot& made = players.pilots.emplace(pilot.key, std::move(pilot)).first->second;
+    players.codes.emplace(code, made.key); // the pilot's own copy, which stays where it is
     players.byOrder.push_back(&made);
     return &made;
 }

@@ -7,6 +7,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -25,10 +26,10 @@ inline constexpr size_t kBoardReplyRows = 101;
 
 // Caps on the whole server, so that keys made up by the thousand cannot fill its memory; bench/README.md
 // and README.md give what each costs.
-inline constexpr size_t kPilotLimit = 200000;
-inline constexpr size_t kContactEntryLimit = 200000; // entries in all lists: a request or friendship is two
-inline constexpr size_t kMailLimit = 40000;          // maps waiting in all inboxes
-inline constexpr size_t kBestLimit = 200000;         // level bests of all pilots
+inline constexpr size_t kPilotLimit = 150000;
+inline constexpr size_t kContactEntryLimit = 150000; // entries in all lists: a request or friendship is two
+inline constexpr size_t kMailLimit = 30000;          // maps waiting in all inboxes
+inline constexpr size_t kBestLimit = 150000;         // level bests of all pilots
 
 struct Mail {
     std::string id;
@@ -114,11 +115,11 @@ using Leaderboard = __gnu_pbds::tree<Standing, __gnu_pbds::null_type, BoardOrder
                                      __gnu_pbds::tree_order_statistics_node_update>;
 
 struct Players {
-    std::map<std::string, Pilot> pilots;                                 // by key
-    std::map<std::string, std::string> codes;                            // friend code -> key
-    std::vector<Pilot*> byOrder;                                         // by order
-    std::map<std::tuple<int32_t, int32_t, int32_t>, LevelScores> scores; // board id, difficulty, level
-    std::map<std::pair<int32_t, int32_t>, Leaderboard> boards;           // universe, difficulty
+    std::map<std::string, Pilot> pilots;                                    // by key
+    std::map<std::string, std::reference_wrapper<const std::string>> codes; // friend code -> the pilot's key
+    std::vector<Pilot*> byOrder;                                            // by order
+    std::map<std::tuple<int32_t, int32_t, int32_t>, LevelScores> scores;    // board id, difficulty, level
+    std::map<std::pair<int32_t, int32_t>, Leaderboard> boards;              // universe, difficulty
     uint64_t nextOrder = 0;
     uint64_t nextMail = 0;
     size_t pilotLimit = kPilotLimit; // the caps; tests lower them
