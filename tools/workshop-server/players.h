@@ -59,7 +59,10 @@ struct LookupTimes {
     size_t size() const { return times.size(); }
     int64_t front() const { return times.front(); }
     void pop_front() { times.erase(times.begin()); }
-    void push_back(int64_t time) { times.push_back(time); }
+    void push_back(int64_t time) {
+        if (times.empty()) times.reserve(kLookupsPerWindow); // the whole window at once, not in doublings
+        times.push_back(time);
+    }
 };
 
 struct Best {
