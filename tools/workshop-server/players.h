@@ -72,7 +72,7 @@ struct Best {
 
 // A pilot's best on one level of one universe and difficulty.
 struct OwnBest {
-    uint16_t slot = 0; // levelSlot of the level
+    uint16_t slot = 0; // the level's place among every universe's and difficulty's levels
     Best best;
 };
 
@@ -136,8 +136,8 @@ struct Players {
 
 // The pilot of a key, or null when the key was never used to store anything.
 Pilot* findPilot(Players& players, std::string_view key);
-// The pilot of a key, made at its first use with a fresh unique friend code; null once kPilotLimit pilots
-// are made.
+// The pilot of a key, made at its first use with a fresh unique friend code; null when it would be one past
+// Players::pilotLimit.
 Pilot* pilotOf(Players& players, std::mt19937& random, std::string_view key);
 // The refusal of a request that would store past a cap; the game's clients try again later.
 inline const std::string kServerFull = "ERR rate_limit\n";

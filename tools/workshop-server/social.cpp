@@ -114,7 +114,8 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
     const auto& words = request.words;
     if (words.size() < 3 || !isHexId(words[1])) return kBadRequest;
     Players& players = state.players;
-    // Every other reply is a snapshot that hands out the pilot's friend code, so from here on it is stored.
+    // Past those refusals every command stores something for the pilot: a look-up, a request, or the friend
+    // code its snapshot hands out.
     if (std::string refusal = refusalBeforePilot(players, words); !refusal.empty()) return refusal;
     Pilot* made = pilotOf(players, state.random, words[1]);
     if (!made) return kServerFull;
