@@ -1,6 +1,7 @@
 // The workshop server's SOCIAL, SCORE2, BOARD2 and RECORDS verbs on their own, with a clock moved by hand.
 #include "tools/workshop-server/workshop.h"
 
+#include "core/maps/campaign.h"
 #include "services/net/lines.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,79 @@ TEST_F(WorkshopPlayersVerbs, SavedRepliesCarryTheBestFromBefore) {
     EXPECT_EQ(send("SCORE2 " + B + " 1003 2 100 12 31"), "SAVED2 12 31 NONE . 2\n");
     EXPECT_EQ(send("RECORDS " + B + " 1003 2"), "RECORDS\nLEVEL 100 12 31 0 12 31 . 2 1\n");
     EXPECT_EQ(send("BOARD2 " + B + " 1003 2 TOP").substr(0, 10), "BOARD 2 0\n");
+}
+
+// Only a request that stores something for a key makes its pilot: reads and refusals answer as for a pilot
+// that has nothing, and leave none behind.
+TEST_F(WorkshopPlayersVerbs, ReadsAndRefusalsMakeNoPilot) {
+    send("SCORE2 " + B + " 1 1 1 9 4");
+    const std::string b = codeOf(B);
+    const std::string row = "ROW 1 . 1 " + std::to_string(levelPoints(1, 1, 9)) + " 4 0\n";
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"RECORDS " + A + " 1 1", "RECORDS\nLEVEL 1 0 0 9 9 4 . 1 0\n"},
+        {"BOARD2 " + A + " 1 1 NEAR", "BOARD 1 0\nME 0\n" + row},
+        {"BOARD2 " + A + " 1 1 TOP", "BOARD 1 0\nME 0\n" + row},
+        {"BOARD2 " + A + " 2 0 TOP", "BOARD 0 0\nME 0\n"},
+        {"SOCIAL " + A + " SEND " + b + " QV1-5-7-0-50-1-0-1", "ERR friends_only\n"},
+        {"SOCIAL " + A + " NAME ann!", "ERR bad_name\n"},
+        {"SOCIAL " + A + " ADD 1234567", "ERR unknown_code\n"},
+        {"SOCIAL " + A + " INVITE code", "ERR unknown_code\n"},
+        {"SOCIAL " + A + " LIST now", "ERR bad_request\n"},
+        {"SOCIAL " + A + " REMOVE", "ERR bad_request\n"},
+        {"SOCIAL " + A + " FLY", "ERR bad_request\n"},
+        {"SCORE2 " + A + " 1 1 11 5 5", "ERR bad_score\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(send(c.line), c.reply) << c.line;
+        EXPECT_EQ(state.players.pilots.size(), 1u) << c.line;
+    }
+    // Every other reply hands out the pilot's friend code, so those commands store the pilot.
+    const std::string makers[] = {"LIST", "REMOVE " + b, "DISMISS m1", "NAME Ann", "INVITE " + b, "ADD " + b};
+    size_t made = 1;
+    for (const std::string& command : makers) {
+        const std::string key = std::string(31, 'c') + char('0' + made);
+        EXPECT_EQ(firstWords("SOCIAL " + key + " " + command, 1), "PILOT") << command;
+        EXPECT_EQ(state.players.pilots.size(), ++made) << command;
+    }
+    EXPECT_EQ(send("SCORE2 " + A + " 1 1 1 9 4"), "SAVED2 0 0 TIED . 2\n");
+    EXPECT_EQ(state.players.pilots.size(), ++made);
+}
+
+// Past each cap a request that would store more is refused with a reply the game shows as "full" or retries
+// later, while what was stored goes on being served and freeing room lets the next one in.
+TEST_F(WorkshopPlayersVerbs, CapsRefuseWhatWouldStorePastThem) {
+    Players& players = state.players;
+    players.pilotLimit = 3;
+    players.contactEntryLimit = 2;
+    players.mailLimit = 1;
+    players.bestLimit = 2;
+    const std::string C(32, 'c'), D(32, 'd'), map = " QV1-5-7-0-50-1-0-1";
+    const std::string a = codeOf(A), b = codeOf(B), c = codeOf(C);
+    EXPECT_EQ(send("SOCIAL " + D + " LIST"), "ERR rate_limit\n");
+    EXPECT_EQ(send("SCORE2 " + D + " 1 1 1 9 4"), "ERR rate_limit\n");
+    EXPECT_EQ(send("BOARD2 " + D + " 1 1 TOP"), "BOARD 0 0\nME 0\n") << "reading needs no room";
+    EXPECT_EQ(players.pilots.size(), 3u);
+
+    EXPECT_EQ(firstWords("SOCIAL " + A + " ADD " + b, 1), "PILOT");
+    EXPECT_EQ(send("SOCIAL " + C + " ADD " + b), "ERR list_full\n");
+    EXPECT_EQ(firstWords("SOCIAL " + B + " ADD " + a, 3), "PILOT " + b + " .") << "accepting takes no more";
+    EXPECT_EQ(firstWords("SOCIAL " + A + " SEND " + b + map, 1), "PILOT");
+    EXPECT_EQ(send("SOCIAL " + A + " SEND " + b + map), "ERR inbox_full\n");
+    send("SOCIAL " + B + " DISMISS m1");
+    EXPECT_EQ(firstWords("SOCIAL " + A + " SEND " + b + map, 1), "PILOT");
+    send("SOCIAL " + A + " REMOVE " + b);
+    EXPECT_EQ(firstWords("SOCIAL " + C + " ADD " + b, 1), "PILOT");
+
+    EXPECT_EQ(send("SCORE2 " + A + " 1 1 1 9 4"), "SAVED2 0 0 FIRST . 1\n");
+    EXPECT_EQ(send("SCORE2 " + B + " 1 1 2 9 4"), "SAVED2 0 0 FIRST . 1\n");
+    EXPECT_EQ(send("SCORE2 " + C + " 1 1 1 9 4"), "ERR rate_limit\n");
+    EXPECT_EQ(send("SCORE2 " + A + " 1 1 1 8 4"), "SAVED2 9 4 IMPROVED . 1\n")
+        << "a better best needs no room";
+    EXPECT_EQ(send("SCORE2 " + B + " 1 1 2 10 4"), "SAVED2 9 4 NONE . 1\n");
 }
 
 } // namespace

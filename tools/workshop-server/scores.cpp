@@ -33,43 +33,65 @@ std::optional<int32_t> difficultyOf(std::string_view word) {
     return int32_t(*difficulty);
 }
 
-struct Standing {
-    const Pilot* pilot = nullptr;
-    int32_t cleared = 0;
-    int64_t points = 0;
-    int64_t ships = 0;
-};
-
-// Every pilot with a best on the board, best first: points, then levels cleared, then ships.
-std::vector<Standing> standingsOf(const Players& players, int32_t universe, int32_t difficulty) {
-    std::map<std::string, Standing> byKey;
-    const int32_t board = campaignBoardId(universe);
-    for (int32_t level = 1; level <= levelCount(universe); ++level) {
-        auto found = players.scores.find({board, difficulty, level});
-        if (found == players.scores.end()) continue;
-        for (const auto& [key, best] : found->second.bests) {
-            Standing& standing = byKey[key];
-            standing.pilot = &players.pilots.at(key);
-            standing.cleared += 1;
-            standing.points += levelPoints(universe, level, best.turns);
-            standing.ships += best.ships;
-        }
-    }
-    std::vector<Standing> standings;
-    for (auto& [key, standing] : byKey)
-        standings.push_back(standing);
-    std::stable_sort(standings.begin(), standings.end(), [](const Standing& a, const Standing& b) {
-        if (a.points != b.points) return a.points > b.points;
-        if (a.cleared != b.cleared) return a.cleared > b.cleared;
-        if (a.ships != b.ships) return a.ships > b.ships;
-        return a.pilot->order < b.pilot->order;
-    });
-    return standings;
+// Where a level's best sits among a pilot's bests: the universes' levels one after the other, a difficulty
+// after another, so that each universe and difficulty is one run of slots.
+uint16_t firstSlot(int32_t universe, int32_t difficulty) {
+    int32_t slot = 0;
+    for (int32_t u = 1; u <= kUniverseCount; ++u)
+        slot += difficulty * levelCount(u) + (u < universe ? levelCount(u) : 0);
+    return uint16_t(slot);
 }
 
-std::string rowValues(const Standing& standing, bool own) {
-    return wireName(*standing.pilot) + " " + std::to_string(standing.cleared) + " " +
+// The first of a pilot's bests at the slot or after it.
+template <class Bests> auto bestAt(Bests& bests, uint16_t slot) {
+    return std::lower_bound(bests.begin(), bests.end(), slot,
+                            [](const OwnBest& own, uint16_t wanted) { return own.slot < wanted; });
+}
+
+// The best of a pilot, or none for a key never used.
+Best ownBest(const Pilot* pilot, uint16_t slot) {
+    if (!pilot) return {};
+    auto at = bestAt(pilot->bests, slot);
+    return at != pilot->bests.end() && at->slot == slot ? at->best : Best{};
+}
+
+bool holdsRecord(const Best& own, const LevelScores& scores) {
+    return own.turns != 0 && sameResult(own, scores.record);
+}
+
+// A pilot's standing on one board from its bests there; cleared 0 when it has none.
+Standing standingOf(const Pilot& pilot, int32_t universe, int32_t difficulty) {
+    const uint16_t first = firstSlot(universe, difficulty);
+    Standing standing;
+    standing.pilot = uint32_t(pilot.order);
+    for (auto at = bestAt(pilot.bests, first);
+         at != pilot.bests.end() && at->slot < first + levelCount(universe); ++at) {
+        standing.cleared += 1;
+        standing.points += levelPoints(universe, at->slot - first + 1, at->best.turns);
+        standing.ships += at->best.ships;
+    }
+    return standing;
+}
+
+std::string rowValues(const Players& players, const Standing& standing, bool own) {
+    return wireName(*players.byOrder[standing.pilot]) + " " + std::to_string(standing.cleared) + " " +
            std::to_string(standing.points) + " " + std::to_string(standing.ships) + (own ? " 1" : " 0");
+}
+
+// Stores a better best of the pilot and moves it on its leaderboard.
+void storeBest(Players& players, Pilot& pilot, int32_t universe, int32_t difficulty, uint16_t slot,
+               const Best& best) {
+    Leaderboard& board = players.boards[{universe, difficulty}];
+    const Standing before = standingOf(pilot, universe, difficulty);
+    if (before.cleared > 0) board.erase(before);
+    auto at = bestAt(pilot.bests, slot);
+    if (at != pilot.bests.end() && at->slot == slot) {
+        at->best = best;
+    } else {
+        pilot.bests.insert(at, {slot, best});
+        ++players.bestCount;
+    }
+    board.insert(standingOf(pilot, universe, difficulty));
 }
 
 std::string handleScore2(WorkshopState& state, const WorkshopRequest& request) {
@@ -84,42 +106,49 @@ std::string handleScore2(WorkshopState& state, const WorkshopRequest& request) {
     if (!universe || !difficulty || !level || !turns || !ships) return kBadRequest;
     if (*level < 1 || *level > levelCount(*universe) || *turns <= 0 || *ships < 0) return "ERR bad_score\n";
 
-    const Pilot& pilot = pilotOf(players, state.random, words[1]);
-    LevelScores& entry = players.scores[{campaignBoardId(*universe), *difficulty, int32_t(*level)}];
+    const uint16_t slot = uint16_t(firstSlot(*universe, *difficulty) + *level - 1);
+    const Best before = ownBest(findPilot(players, words[1]), slot);
+    if (before.turns == 0 && players.bestCount >= players.bestLimit) return kServerFull;
+    Pilot* made = pilotOf(players, state.random, words[1]);
+    if (!made) return kServerFull;
+    const Pilot& pilot = *made;
     const Best score{*turns, *ships};
-    Best& own = entry.bests[pilot.key];
-    const Best before = own;
-    if (isBetter(score, own)) own = score;
+    if (isBetter(score, before)) storeBest(players, *made, *universe, *difficulty, slot, score);
 
+    LevelScores& entry = players.scores[{campaignBoardId(*universe), *difficulty, int32_t(*level)}];
     std::string status = "NONE";
-    const bool held = std::find(entry.holders.begin(), entry.holders.end(), pilot.key) != entry.holders.end();
+    const bool held = holdsRecord(before, entry);
     std::string holderName;
-    size_t holderCount = entry.holders.size();
+    size_t holderCount = entry.holderCount;
     if (entry.record.turns == 0) {
         status = "FIRST";
         entry.record = score;
-        entry.holders = {pilot.key};
+        entry.firstHolder = pilot.order;
+        entry.holderCount = 1;
     } else if (isBetter(score, entry.record) && !sameResult(score, entry.record)) {
         status = held ? "IMPROVED" : "TAKEN";
-        if (!held) holderName = wireName(players.pilots.at(entry.holders.front()));
+        if (!held) holderName = wireName(*players.byOrder[entry.firstHolder]);
         entry.record = score;
-        entry.holders = {pilot.key};
+        entry.firstHolder = pilot.order;
+        entry.holderCount = 1;
     } else if (sameResult(score, entry.record) && !held) {
         status = "TIED";
-        entry.holders.push_back(pilot.key);
-        holderCount = entry.holders.size();
+        entry.holderCount += 1;
+        holderCount = entry.holderCount;
     }
     if (status == "FIRST" || status == "IMPROVED") {
         holderName = wireName(pilot);
         holderCount = 1;
     } else if (status != "TAKEN") {
-        holderName = wireName(players.pilots.at(entry.holders.front()));
-        holderCount = entry.holders.size();
+        holderName = wireName(*players.byOrder[entry.firstHolder]);
+        holderCount = entry.holderCount;
     }
     return "SAVED2 " + std::to_string(before.turns) + " " + std::to_string(before.ships) + " " + status +
            " " + holderName + " " + std::to_string(holderCount) + "\n";
 }
 
+// A page of the board from the top, or around the own row: the own rank and the rows come from the ordered
+// standings, so a page costs the same however many pilots are ranked.
 std::string handleBoard2(WorkshopState& state, const WorkshopRequest& request) {
     const auto& words = request.words;
     Players& players = state.players;
@@ -128,22 +157,28 @@ std::string handleBoard2(WorkshopState& state, const WorkshopRequest& request) {
     std::optional<int32_t> universe = universeOfBoard(words[2]);
     std::optional<int32_t> difficulty = difficultyOf(words[3]);
     if (!universe || !difficulty) return kBadRequest;
-    const Pilot& pilot = pilotOf(players, state.random, words[1]);
-    std::vector<Standing> standings = standingsOf(players, *universe, *difficulty);
-    size_t ownIndex = standings.size();
-    for (size_t i = 0; i < standings.size(); ++i)
-        if (standings[i].pilot == &pilot) ownIndex = i;
+    static const Leaderboard kEmpty;
+    auto found = players.boards.find({*universe, *difficulty});
+    const Leaderboard& board = found == players.boards.end() ? kEmpty : found->second;
+    const size_t total = board.size();
+    size_t ownIndex = total;
+    Standing own;
+    if (const Pilot* pilot = findPilot(players, words[1])) {
+        own = standingOf(*pilot, *universe, *difficulty);
+        if (own.cleared > 0) ownIndex = board.order_of_key(own);
+    }
     size_t offset = 0;
-    if (words[4] == "NEAR" && ownIndex < standings.size())
+    if (words[4] == "NEAR" && ownIndex < total)
         offset = ownIndex > kBoardReplyRows / 2 ? ownIndex - kBoardReplyRows / 2 : 0;
-    const size_t end = std::min(standings.size(), offset + kBoardReplyRows);
-    std::string out = "BOARD " + std::to_string(standings.size()) + " " + std::to_string(offset) + "\n";
-    if (ownIndex < standings.size())
-        out += "ME " + std::to_string(ownIndex + 1) + " " + rowValues(standings[ownIndex], true) + "\n";
+    const size_t end = std::min(total, offset + kBoardReplyRows);
+    std::string out = "BOARD " + std::to_string(total) + " " + std::to_string(offset) + "\n";
+    if (ownIndex < total)
+        out += "ME " + std::to_string(ownIndex + 1) + " " + rowValues(players, own, true) + "\n";
     else
         out += "ME 0\n";
-    for (size_t i = offset; i < end; ++i)
-        out += "ROW " + std::to_string(i + 1) + " " + rowValues(standings[i], i == ownIndex) + "\n";
+    auto row = board.find_by_order(offset);
+    for (size_t i = offset; i < end; ++i, ++row)
+        out += "ROW " + std::to_string(i + 1) + " " + rowValues(players, *row, i == ownIndex) + "\n";
     return out;
 }
 
@@ -154,23 +189,22 @@ std::string handleRecords(WorkshopState& state, const WorkshopRequest& request) 
     std::optional<int32_t> universe = universeOfBoard(words[2]);
     std::optional<int32_t> difficulty = difficultyOf(words[3]);
     if (!universe || !difficulty) return kBadRequest;
-    const Pilot& pilot = pilotOf(players, state.random, words[1]);
+    const Pilot* pilot = findPilot(players, words[1]); // a key never seen has no best and holds nothing
+    const uint16_t first = firstSlot(*universe, *difficulty);
     std::string out = "RECORDS\n";
     for (int32_t level = 1; level <= levelCount(*universe); ++level) {
         auto found = players.scores.find({campaignBoardId(*universe), *difficulty, level});
         if (found == players.scores.end() || found->second.record.turns == 0) continue;
         const LevelScores& scores = found->second;
-        auto own = scores.bests.find(pilot.key);
-        const Best best = own == scores.bests.end() ? Best{} : own->second;
-        const bool holds =
-            std::find(scores.holders.begin(), scores.holders.end(), pilot.key) != scores.holders.end();
+        const Best best = ownBest(pilot, uint16_t(first + level - 1));
+        const bool holds = holdsRecord(best, scores);
         // The record is the turns to beat, unless the pilot holds it already.
         const int64_t target = holds ? 0 : scores.record.turns;
         out += "LEVEL " + std::to_string(level) + " " + std::to_string(best.turns) + " " +
                std::to_string(best.ships) + " " + std::to_string(target) + " " +
                std::to_string(scores.record.turns) + " " + std::to_string(scores.record.ships) + " " +
-               wireName(players.pilots.at(scores.holders.front())) + " " +
-               std::to_string(scores.holders.size()) + (holds ? " 1" : " 0") + "\n";
+               wireName(*players.byOrder[scores.firstHolder]) + " " + std::to_string(scores.holderCount) +
+               (holds ? " 1" : " 0") + "\n";
     }
     return out;
 }

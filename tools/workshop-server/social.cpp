@@ -38,8 +38,8 @@ Pilot* pilotByCode(Players& players, std::string_view code) {
     return found == players.codes.end() ? nullptr : &players.pilots.at(found->second);
 }
 
-void appendEntries(std::string& out, const WorkshopState& state, const char* kind,
-                   const std::set<std::string>& keys, int64_t now) {
+void appendEntries(std::string& out, const WorkshopState& state, const char* kind, const KeySet& keys,
+                   int64_t now) {
     for (const std::string& key : keys) {
         const Pilot& other = state.players.pilots.at(key);
         out += std::string(kind) + " " + other.code + " " + wireName(other) + " " +
@@ -67,7 +67,7 @@ size_t contactCount(const Pilot& pilot) {
 }
 
 // A request, or with a request the other way a friendship; an error reply or empty.
-std::string addFriend(Pilot& pilot, Pilot& other) {
+std::string addFriend(Players& players, Pilot& pilot, Pilot& other) {
     if (other.key == pilot.key) return "ERR own_code\n";
     if (pilot.friends.contains(other.key) || pilot.outgoing.contains(other.key)) return {};
     if (pilot.incoming.contains(other.key)) {
@@ -77,27 +77,51 @@ std::string addFriend(Pilot& pilot, Pilot& other) {
         other.friends.insert(pilot.key);
         return {};
     }
-    if (contactCount(pilot) >= kContactLimit || contactCount(other) >= kContactLimit)
+    if (contactCount(pilot) >= kContactLimit || contactCount(other) >= kContactLimit ||
+        players.contactEntries + 2 > players.contactEntryLimit)
         return "ERR list_full\n";
     pilot.outgoing.insert(other.key);
     other.incoming.insert(pilot.key);
+    players.contactEntries += 2;
     return {};
 }
 
 // Ends a friendship or a request either way.
-void removeFriend(Pilot& pilot, Pilot& other) {
-    for (auto [a, b] : {std::pair{&pilot, &other}, std::pair{&other, &pilot}}) {
-        a->friends.erase(b->key);
-        a->outgoing.erase(b->key);
-        a->incoming.erase(b->key);
+void removeFriend(Players& players, Pilot& pilot, Pilot& other) {
+    for (auto [a, b] : {std::pair{&pilot, &other}, std::pair{&other, &pilot}})
+        players.contactEntries -=
+            a->friends.erase(b->key) + a->outgoing.erase(b->key) + a->incoming.erase(b->key);
+}
+
+// The refusals that need no pilot, answered before one is made: a key that only asks for what it cannot
+// have stores nothing. Empty when the request goes on.
+std::string refusalBeforePilot(const Players& players, const std::vector<std::string_view>& words) {
+    const std::string_view command = words[2];
+    const size_t arguments = words.size() - 3;
+    if (command == "LIST") return arguments == 0 ? "" : kBadRequest;
+    if (command == "SEND") {
+        if (arguments != 2) return kBadRequest;
+        return players.pilots.contains(std::string(words[1])) ? "" : "ERR friends_only\n"; // no friends yet
     }
+    if (command != "INVITE" && command != "ADD" && command != "REMOVE" && command != "DISMISS" &&
+        command != "NAME")
+        return kBadRequest;
+    if (arguments != 1) return kBadRequest;
+    if ((command == "INVITE" || command == "ADD") && !isFriendCodeWord(words[3])) return "ERR unknown_code\n";
+    if (command == "NAME" && !isPilotName(words[3])) return "ERR bad_name\n";
+    return {};
 }
 
 std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
     const auto& words = request.words;
     if (words.size() < 3 || !isHexId(words[1])) return kBadRequest;
     Players& players = state.players;
-    Pilot& pilot = pilotOf(players, state.random, words[1]);
+    // Past those refusals every command stores something for the pilot: a look-up, a request, or the friend
+    // code its snapshot hands out.
+    if (std::string refusal = refusalBeforePilot(players, words); !refusal.empty()) return refusal;
+    Pilot* made = pilotOf(players, state.random, words[1]);
+    if (!made) return kServerFull;
+    Pilot& pilot = *made;
     const std::string_view command = words[2];
     const Pilot* inviter = nullptr;
     if (command == "LIST" && words.size() == 3) {
@@ -111,20 +135,22 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
         }
         if (command == "INVITE")
             inviter = other;
-        else if (std::string error = addFriend(pilot, *other); !error.empty())
+        else if (std::string error = addFriend(players, pilot, *other); !error.empty())
             return error;
     } else if (command == "REMOVE" && words.size() == 4) {
         if (Pilot* other = isFriendCodeWord(words[3]) ? pilotByCode(players, words[3]) : nullptr)
-            removeFriend(pilot, *other);
+            removeFriend(players, pilot, *other);
     } else if (command == "SEND" && words.size() == 5) {
         Pilot* other = isFriendCodeWord(words[3]) ? pilotByCode(players, words[3]) : nullptr;
         if (!other || !pilot.friends.contains(other->key)) return "ERR friends_only\n";
         std::optional<MapSpec> spec = parseMapCode(words[4]);
         if (!spec) return "ERR bad_map\n";
-        if (other->inbox.size() >= kInboxLimit) return "ERR inbox_full\n";
+        if (other->inbox.size() >= kInboxLimit || players.mails >= players.mailLimit)
+            return "ERR inbox_full\n";
         other->inbox.push_back({"m" + std::to_string(++players.nextMail), pilot.key, mapCodeOf(*spec)});
+        ++players.mails;
     } else if (command == "DISMISS" && words.size() == 4) {
-        std::erase_if(pilot.inbox, [&](const Mail& mail) { return mail.id == words[3]; });
+        players.mails -= std::erase_if(pilot.inbox, [&](const Mail& mail) { return mail.id == words[3]; });
     } else if (command == "NAME" && words.size() == 4) {
         if (!isPilotName(words[3])) return "ERR bad_name\n";
         pilot.name = std::string(words[3]);
@@ -154,22 +180,6 @@ std::optional<int64_t> parseRequestNumber(std::string_view word) {
 
 std::string wireName(const Pilot& pilot) {
     return pilot.name.empty() ? "." : pilot.name;
-}
-
-Pilot& pilotOf(Players& players, std::mt19937& random, std::string_view key) {
-    auto found = players.pilots.find(std::string(key));
-    if (found != players.pilots.end()) return found->second;
-    std::string code;
-    do {
-        code = std::to_string(random() % 100000000u);
-        code.insert(0, 8 - code.size(), '0');
-    } while (players.codes.contains(code));
-    Pilot pilot;
-    pilot.key = std::string(key);
-    pilot.code = code;
-    pilot.order = players.nextOrder++;
-    players.codes[code] = pilot.key;
-    return players.pilots.emplace(pilot.key, std::move(pilot)).first->second;
 }
 
 } // namespace qv

@@ -2,8 +2,10 @@
 #include "services/hello/hello.h"
 #include "services/rooms/session.h"
 #include "tests/services/raw_client.h"
+#include "tools/workshop-server/players.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -176,6 +179,61 @@ TEST(WorkshopProcess, OversizedAndCompressedBodiesLeaveItsMemoryFlat) {
     const long peak = peakMemoryKib(server.pid);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// 300,000 requests, each from a key never seen before: three in eight list Friends, three upload a score, one
+// reads the records and one the leaderboard. Reading makes no pilot, the pilots stop at their cap with a
+// refusal the game takes as "try later", and the whole process stays within 200 MiB.
+TEST(WorkshopProcess, FreshKeysByTheHundredThousandStopAtTheCapWithinItsMemory) {
+    ServerProcess server("0.30.0");
+    ASSERT_GT(server.pid, 0);
+    ASSERT_TRUE(serverAnswers());
+    constexpr int kRequests = 300000, kThreads = 4;
+    std::atomic<int> refused{0}, saved{0}, wrong{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < kThreads; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", kLocalWorkshopPort);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true); // head and body go out as two writes
+            for (int i = t; i < kRequests; i += kThreads) {
+                char key[33];
+                std::snprintf(key, sizeof key, "%032x", i);
+                const int kind = i % 8;
+                const std::string line =
+                    kind < 3   ? "SOCIAL " + std::string(key) + " LIST"
+                    : kind < 6 ? "SCORE2 " + std::string(key) + " 1003 1 " + std::to_string(i % 100 + 1) +
+                                     " " + std::to_string(5 + i % 40) + " " + std::to_string(i % 7)
+                    : kind < 7 ? "RECORDS " + std::string(key) + " 1003 1"
+                               : "BOARD2 " + std::string(key) + " 1003 1 NEAR";
+                auto reply = client.Post("/quorvane/v1", line, "text/plain");
+                const std::string body = reply && reply->status == 200 ? reply->body : "";
+                const char* expected = kind < 3   ? "PILOT "
+                                       : kind < 6 ? "SAVED2 0 0 "
+                                       : kind < 7 ? "RECORDS\n"
+                                                  : "BOARD ";
+                if (body == "ERR rate_limit\n" && kind < 6)
+                    ++refused;
+                else if (!body.starts_with(expected) ||
+                         (kind == 7 && body.find("\nME 0\n") == std::string::npos))
+                    ++wrong;
+                else if (kind >= 3 && kind < 6)
+                    ++saved;
+            }
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(refused, kRequests * 6 / 8 - int(kPilotLimit)) << "every pilot past the cap, and no other";
+    const std::string board =
+        postRequestTo(localEndpoint(kLocalWorkshopPort), "BOARD2 " + std::string(32, 'f') + " 1003 1 TOP");
+    EXPECT_TRUE(board.starts_with("BOARD " + std::to_string(saved) + " 0\nME 0\n")) << board.substr(0, 40);
+    const long peak = peakMemoryKib(server.pid);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200 * 1024);
+    std::printf("server peak memory: %ld KiB\n", peak);
     EXPECT_EQ(server.stop(), 0);
 }
 
