@@ -205,15 +205,12 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder, 
         // Only plain files: opening a pipe or a device would block or read forever.
         if (!it->is_regular_file(ec)) continue;
         // Only the header is read; a file too large to load is not listed.
-        const int fd = openReplayFile(path, limit);
-        if (fd < 0) continue;
-        ReplayChunks in;
-        in.fd = fd;
-        in.limit = limit;
+        ReplayChunks in = openReplayFile(path, limit);
+        if (in.fd < 0) continue;
         ReplayListEntry entry;
         entry.path = path;
         if (readReplayHead(in, entry)) entries.push_back(std::move(entry));
-        ::close(fd);
+        closeReplayFile(in);
     }
     if (ec) return std::nullopt;
     std::stable_sort(entries.begin(), entries.end(),
@@ -222,16 +219,13 @@ std::optional<std::vector<ReplayListEntry>> listReplays(const fs::path& folder, 
 }
 
 std::optional<std::string> readReplayFile(const fs::path& path, size_t wanted, size_t limit) {
-    const int fd = openReplayFile(path, limit);
-    if (fd < 0) return std::nullopt;
-    ReplayChunks in;
-    in.fd = fd;
-    in.limit = limit;
+    ReplayChunks in = openReplayFile(path, limit);
+    if (in.fd < 0) return std::nullopt;
     // Asked for all of it, one byte past the bound tells a file that grew beyond it from one that ends there.
     const size_t want = wanted >= limit ? limit + 1 : wanted;
     while (in.buffer.size() < want && readMoreReplay(in, want - in.buffer.size())) {
     }
-    ::close(fd);
+    closeReplayFile(in);
     if (in.failed) return std::nullopt;
     return std::move(in.buffer);
 }

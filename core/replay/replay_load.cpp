@@ -5,7 +5,6 @@
 #include "core/replay/snapshot.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace qv {
 
@@ -63,13 +62,10 @@ std::optional<ReplayRecorder> readReplay(ReplayChunks& in) {
 
 std::optional<ReplayRecorder> loadReplay(const fs::path& path, size_t limit) {
     // A huge file is refused by its size before anything is read; the rest is read a piece at a time.
-    const int fd = openReplayFile(path, limit);
-    if (fd < 0) return std::nullopt;
-    ReplayChunks in;
-    in.fd = fd;
-    in.limit = limit;
+    ReplayChunks in = openReplayFile(path, limit);
+    if (in.fd < 0) return std::nullopt;
     std::optional<ReplayRecorder> recorder = readReplay(in);
-    ::close(fd);
+    closeReplayFile(in);
     return recorder;
 }
 

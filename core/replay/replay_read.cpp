@@ -11,14 +11,22 @@
 
 namespace qv {
 
-int openReplayFile(const std::filesystem::path& path, size_t limit) {
+ReplayChunks openReplayFile(const std::filesystem::path& path, size_t limit) {
+    ReplayChunks in;
+    in.limit = limit;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -1;
+    if (fd < 0) return in;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= limit)
-        return fd;
-    ::close(fd);
-    return -1;
+        in.fd = fd;
+    else
+        ::close(fd);
+    return in;
+}
+
+void closeReplayFile(ReplayChunks& in) {
+    if (in.fd >= 0) ::close(in.fd);
+    in.fd = -1;
 }
 
 bool readMoreReplay(ReplayChunks& in, size_t most) {

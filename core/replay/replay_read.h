@@ -15,10 +15,6 @@ inline constexpr size_t kMaxReplayCountsLine = 4096;
 inline constexpr size_t kMaxReplayHeaderBytes =
     4 + kMaxReplayName + kMaxReplayTitle + kMaxReplayCountsLine + 4;
 
-// Opens without blocking (a pipe put in place of a listed file is refused, not waited on): -1 unless the
-// path is a regular file that opens and holds at most `limit` bytes when opened. The caller closes it.
-int openReplayFile(const std::filesystem::path& path, size_t limit);
-
 // What was read of an open replay file and not yet taken. The file may grow while it is read: reading stops
 // one byte past `limit` and counts as failed.
 struct ReplayChunks {
@@ -29,6 +25,12 @@ struct ReplayChunks {
     std::string buffer;
     size_t pos = 0; // where the untaken bytes of `buffer` begin
 };
+
+// Opens without blocking (a pipe put in place of a listed file is refused, not waited on): the descriptor is
+// -1 unless the path is a regular file that opens and holds at most `limit` bytes when opened. The caller
+// closes it with closeReplayFile.
+ReplayChunks openReplayFile(const std::filesystem::path& path, size_t limit);
+void closeReplayFile(ReplayChunks& in);
 
 // Appends up to `most` further bytes to the buffer; false at the end of the file or on a failure.
 bool readMoreReplay(ReplayChunks& in, size_t most = size_t{1} << 16);

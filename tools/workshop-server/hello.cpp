@@ -14,7 +14,7 @@ std::string handleHello(WorkshopState& state, const WorkshopRequest& request) {
         return kBadRequest;
     if (words.size() == 4 && !isHexId(words[3])) return kBadRequest;
     auto key = words.size() == 4 ? presenceId(words[3]) : std::nullopt;
-    if (!markPresent(state.presence, *presenceId(words[1]), key, request.now)) return "ERR rate_limit\n";
+    if (!markPresent(state.presence, *presenceId(words[1]), key, request.now)) return kRateLimit;
     return "VERSION " + state.options.version + "\n";
 }
 

@@ -139,8 +139,6 @@ Pilot* findPilot(Players& players, std::string_view key);
 // The pilot of a key, made at its first use with a fresh unique friend code; null when it would be one past
 // Players::pilotLimit.
 Pilot* pilotOf(Players& players, std::mt19937& random, std::string_view key);
-// The refusal of a request that would store past a cap; the game's clients try again later.
-inline const std::string kServerFull = "ERR rate_limit\n";
 // A request number: plain decimal digits without sign or leading zero, within int64.
 std::optional<int64_t> parseRequestNumber(std::string_view word);
 // The name as the replies carry it: "." for a pilot without a name.

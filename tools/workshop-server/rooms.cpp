@@ -14,7 +14,6 @@ namespace {
 const std::string kExpired = "ERR expired\n";
 const std::string kUnavailable = "ERR room_unavailable\n";
 const std::string kIllegal = "ERR illegal_orders\n";
-const std::string kRateLimit = "ERR rate_limit\n";
 
 // A pilot name echoed in a roster must stay one readable word.
 std::optional<std::string> readName(std::string_view word) {

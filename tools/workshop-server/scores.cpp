@@ -108,9 +108,9 @@ std::string handleScore2(WorkshopState& state, const WorkshopRequest& request) {
 
     const uint16_t slot = uint16_t(firstSlot(*universe, *difficulty) + *level - 1);
     const Best before = ownBest(findPilot(players, words[1]), slot);
-    if (before.turns == 0 && players.bestCount >= players.bestLimit) return kServerFull;
+    if (before.turns == 0 && players.bestCount >= players.bestLimit) return kRateLimit;
     Pilot* made = pilotOf(players, state.random, words[1]);
-    if (!made) return kServerFull;
+    if (!made) return kRateLimit;
     const Pilot& pilot = *made;
     const Best score{*turns, *ships};
     if (isBetter(score, before)) storeBest(players, *made, *universe, *difficulty, slot, score);

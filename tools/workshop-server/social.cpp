@@ -120,14 +120,13 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
     // code its snapshot hands out.
     if (std::string refusal = refusalBeforePilot(players, words); !refusal.empty()) return refusal;
     Pilot* made = pilotOf(players, state.random, words[1]);
-    if (!made) return kServerFull;
+    if (!made) return kRateLimit;
     Pilot& pilot = *made;
     const std::string_view command = words[2];
     const Pilot* inviter = nullptr;
     if (command == "LIST" && words.size() == 3) {
     } else if ((command == "INVITE" || command == "ADD") && words.size() == 4) {
-        if (!isFriendCodeWord(words[3])) return "ERR unknown_code\n";
-        if (!allowLookup(state.lookups.friendCodes, pilot, request.now)) return "ERR rate_limit\n";
+        if (!allowLookup(state.lookups.friendCodes, pilot, request.now)) return kRateLimit;
         Pilot* other = pilotByCode(players, words[3]);
         if (!other) {
             countMiss(state.lookups.friendCodes);
@@ -151,8 +150,7 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
         ++players.mails;
     } else if (command == "DISMISS" && words.size() == 4) {
         players.mails -= std::erase_if(pilot.inbox, [&](const Mail& mail) { return mail.id == words[3]; });
-    } else if (command == "NAME" && words.size() == 4) {
-        if (!isPilotName(words[3])) return "ERR bad_name\n";
+    } else if (command == "NAME" && words.size() == 4) { // the name was checked before the pilot was made
         pilot.name = std::string(words[3]);
     } else {
         return kBadRequest;

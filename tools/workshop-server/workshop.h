@@ -64,5 +64,7 @@ std::string dispatchLine(WorkshopState& state, std::string_view line);
 // Shared checks of request words.
 bool isHexId(std::string_view word); // 32 lowercase hex digits
 inline const std::string kBadRequest = "ERR bad_request\n";
+// Too many at once: a full server, a cap reached or a look-up budget spent; the game's clients try again later.
+inline const std::string kRateLimit = "ERR rate_limit\n";
 
 } // namespace qv
