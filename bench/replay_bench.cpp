@@ -7,6 +7,7 @@
 #include "core/replay/replay_file.h"
 #include "core/replay/snapshot.h"
 
+#include "bench/process_memory.h"
 #include "tests/fixtures/hazard_maps.h"
 #include "tests/fixtures/played_boards.h"
 
@@ -218,15 +219,7 @@ qv::ReplayRecorder longReplay() {
     return r;
 }
 
-// This process's resident memory in MiB: "VmRSS" now, "VmHWM" its peak since resetPeakResident.
-double residentMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    double kib = 0;
-    while (status >> word)
-        if (word == key + ":" && status >> kib) return kib / 1024.0;
-    return 0;
-}
+using qv::bench::residentMiB;
 
 // Hands freed memory back first, so that the peak measures what the step itself holds.
 void resetPeakResident() {

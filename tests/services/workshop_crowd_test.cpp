@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -221,6 +222,64 @@ TEST_F(WorkshopCrowd, ARestingCodeComesBackAfterTheDelay) {
     crowdNow += 1;
     state.random.seed(11);
     EXPECT_EQ(roomCode(send("CREATE " + C + " random 8 1 50 0 1 lobby")), code);
+}
+
+// Rooms opened and left by the hundred thousand: the resting codes stop at their cap with the oldest handed
+// back early, and other players' rooms still open, up to the cap of rooms and no sooner.
+TEST_F(WorkshopCrowd, RestingCodesStopAtTheirCapAndRoomsOpenUpToTheirs) {
+    state.random.seed(5);
+    const std::string first = roomCode(send("CREATE " + A + " random 8 1 50 0 1 lobby"));
+    send("LEAVE " + A);
+    for (size_t i = 1; i <= kMaxRestingCodes; ++i) {
+        send("CREATE " + A + " random 8 1 50 0 1 lobby");
+        send("LEAVE " + A);
+    }
+    const RestingCodes& resting = state.rooms.resting;
+    EXPECT_EQ(resting.byTime.size(), kMaxRestingCodes);
+    EXPECT_EQ(size_t(std::count(resting.marked.begin(), resting.marked.end(), true)), kMaxRestingCodes);
+    EXPECT_FALSE(resting.marked[size_t(std::stoi(first) - kFirstRoomCode)]) << "the oldest came back early";
+    for (size_t i = 0; state.rooms.rooms.size() < kMaxRooms; ++i)
+        ASSERT_TRUE(send("CREATE " + hexOf(i, 'f') + " random 8 1 50 0 1 lobby").starts_with("OK ")) << i;
+    EXPECT_EQ(send("CREATE " + B + " random 8 1 50 0 1 lobby"), "ERR rate_limit\n");
+    EXPECT_EQ(send("QUICK " + B), "ERR rate_limit\n");
+    EXPECT_EQ(state.rooms.byCode.size(), kMaxRooms);
+}
+
+// However the random tries fall, a room gets the one code that is free.
+TEST_F(WorkshopCrowd, TheLastFreeCodeIsFound) {
+    for (int32_t free : {0, 449999, kRoomCodeCount - 1}) {
+        std::fill(state.rooms.resting.marked.begin(), state.rooms.resting.marked.end(), true);
+        state.rooms.resting.marked[size_t(free)] = false;
+        EXPECT_EQ(roomCode(send("CREATE " + A + " random 8 1 50 0 1 lobby")),
+                  std::to_string(kFirstRoomCode + free));
+        send("LEAVE " + A);
+    }
+}
+
+// While the server-wide budget of unknown friend codes is spent, a code on the pilot's own lists is still
+// answered: a request is accepted, a friend or a request already sent looked up again, the own code refused.
+TEST_F(WorkshopCrowd, CodesOnTheOwnListsAreAnsweredWhileTheBudgetIsSpent) {
+    const std::string a = friendCode(A), b = friendCode(B), c = friendCode(C), d = friendCode(D);
+    send("SOCIAL " + B + " ADD " + a); // B asks A
+    send("SOCIAL " + A + " ADD " + c); // A asks C
+    send("SOCIAL " + D + " ADD " + a);
+    send("SOCIAL " + A + " ADD " + d); // A and D are friends
+    for (uint64_t i = 0;
+         send("SOCIAL " + hexOf(i, 'f') + " INVITE 0" + std::to_string(1000000 + i)) != "ERR rate_limit\n";)
+        ASSERT_LT(++i, 2u * kCodeMissBurst);
+    EXPECT_EQ(send("SOCIAL " + E + " INVITE " + b), "ERR rate_limit\n") << "a code not on E's lists";
+    EXPECT_EQ(send("SOCIAL " + B + " INVITE " + d), "ERR rate_limit\n") << "nor D's on B's";
+    const std::string before = send("SOCIAL " + A + " LIST");
+    for (int i = 0; i < 3 * int(kLookupsPerWindow); ++i) { // past the pilot's own minute too
+        EXPECT_NE(send("SOCIAL " + A + " INVITE " + c).find("\nINVITER " + c + " "), std::string::npos);
+        EXPECT_NE(send("SOCIAL " + A + " INVITE " + d).find("\nINVITER " + d + " "), std::string::npos);
+        EXPECT_EQ(send("SOCIAL " + A + " ADD " + d), before);
+        EXPECT_EQ(send("SOCIAL " + A + " ADD " + a), "ERR own_code\n");
+    }
+    const std::string accepted = send("SOCIAL " + A + " ADD " + b);
+    EXPECT_NE(accepted.find("\nFRIEND " + b + " "), std::string::npos) << accepted;
+    EXPECT_EQ(accepted.find("REQUEST " + b), std::string::npos);
+    EXPECT_EQ(send("SOCIAL " + A + " ADD " + b), send("SOCIAL " + A + " LIST")) << "and again";
 }
 
 } // namespace

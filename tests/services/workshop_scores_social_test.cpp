@@ -3,6 +3,8 @@
 
 #include "core/maps/campaign.h"
 #include "services/net/lines.h"
+#include "services/records/recordsclient.h"
+#include "tests/services/tempdataroot.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,57 @@ TEST_F(WorkshopPlayersVerbs, CapsRefuseWhatWouldStorePastThem) {
     EXPECT_EQ(send("SCORE2 " + A + " 1 1 1 8 4"), "SAVED2 9 4 IMPROVED . 1\n")
         << "a better best needs no room";
     EXPECT_EQ(send("SCORE2 " + B + " 1 1 2 10 4"), "SAVED2 9 4 NONE . 1\n");
+}
+
+// Uploads at the bound on every level of the largest universe, from several pilots: every leaderboard page
+// and records reply is one the game reads, and each pilot's ships are the exact sum of its bests. The records
+// reader merges into this device's bests, so it runs on a data folder of its own.
+struct WorkshopScoreBounds : testing::TempDataRoot {
+    WorkshopState state{WorkshopOptions{"0.30.0", handClock}};
+    std::string send(const std::string& line) { return dispatchLine(state, line); }
+};
+
+TEST_F(WorkshopScoreBounds, UploadsAtTheBoundSumWithinWhatTheGameReads) {
+    const std::string over = std::to_string(kMaxScoreValue + 1);
+    for (const std::string& values :
+         {over + " 5", "5 " + over, std::string("5 999999999999999999"), std::string("999999999999999999 5")})
+        EXPECT_EQ(send("SCORE2 " + A + " 1003 0 1 " + values), "ERR bad_score\n") << values;
+
+    const int32_t levels = levelCount(3);
+    const std::string keys[] = {A, B, std::string(32, 'c')};
+    for (size_t k = 0; k < 3; ++k) {
+        send("SOCIAL " + keys[k] + " NAME p" + std::to_string(k));
+        for (int32_t level = 1; level <= levels; ++level) {
+            const int64_t turns = k == 0 ? kMaxScoreValue : k == 1 ? 1 : level;
+            const std::string line = "SCORE2 " + keys[k] + " 1003 0 " + std::to_string(level) + " " +
+                                     std::to_string(turns) + " " +
+                                     std::to_string(kMaxScoreValue - int64_t(k));
+            ASSERT_TRUE(send(line).starts_with("SAVED2 0 0 ")) << line;
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const int64_t ships = int64_t(levels) * (kMaxScoreValue - int64_t(k));
+        for (const char* page : {" TOP", " NEAR"}) {
+            const std::string reply = send("BOARD2 " + keys[k] + " 1003 0" + page);
+            const std::optional<LeaderboardPage> board = parseBoardReply(reply);
+            ASSERT_TRUE(board) << reply;
+            EXPECT_EQ(board->total, 3);
+            EXPECT_EQ(board->own.name, "p" + std::to_string(k));
+            EXPECT_EQ(board->own.cleared, levels);
+            EXPECT_EQ(board->own.ships, ships);
+            for (const BoardRow& row : board->rows)
+                EXPECT_EQ(row.ships, int64_t(levels) * (kMaxScoreValue - (row.name[1] - '0'))) << row.name;
+        }
+        RecordsClient client;
+        client.universe = 3;
+        client.difficulty = 0;
+        client.levelRecords.resize(size_t(levels) + 1);
+        const std::string reply = send("RECORDS " + keys[k] + " 1003 0");
+        ASSERT_TRUE(parseRecordsReply(client, reply)) << reply.substr(0, 200);
+        EXPECT_EQ(client.levelRecords[size_t(levels)].recordTurns, 1);
+        EXPECT_EQ(client.levelRecords[size_t(levels)].recordShips, kMaxScoreValue - 1);
+        EXPECT_EQ(client.levelRecords[size_t(levels)].ownShips, kMaxScoreValue - int64_t(k));
+    }
 }
 
 } // namespace

@@ -23,6 +23,9 @@ inline constexpr size_t kLookupsPerWindow = 10;
 inline constexpr size_t kContactLimit = 100; // friends and open requests of one pilot
 inline constexpr size_t kInboxLimit = 20;
 inline constexpr size_t kBoardReplyRows = 101;
+// The most turns or ships an upload may carry: far past any match, while every level of a universe at the
+// bound still sums within 64 bits.
+inline constexpr int64_t kMaxScoreValue = int64_t(1) << 53;
 
 // Caps on the whole server, so that keys made up by the thousand cannot fill its memory; bench/README.md
 // and README.md give what each costs.

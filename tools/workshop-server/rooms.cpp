@@ -94,6 +94,36 @@ std::string roomReply(const Room& room, const RoomMember& me, size_t myIndex) {
     return reply;
 }
 
+int32_t codeIndex(const std::string& code) {
+    int32_t value = 0;
+    for (char c : code)
+        value = value * 10 + (c - '0');
+    return value - kFirstRoomCode;
+}
+
+bool codeTaken(const Rooms& rooms, int32_t index) {
+    return rooms.resting.marked[size_t(index)] ||
+           rooms.byCode.contains(std::to_string(kFirstRoomCode + index));
+}
+
+// A code rests once: it is handed out only while neither a room holds it nor it rests.
+void restCode(RestingCodes& resting, int32_t index, int64_t now) {
+    if (resting.marked[size_t(index)]) return;
+    if (resting.byTime.size() >= kMaxRestingCodes) {
+        resting.marked[size_t(resting.byTime.front().second)] = false;
+        resting.byTime.pop_front();
+    }
+    resting.byTime.emplace_back(now, index);
+    resting.marked[size_t(index)] = true;
+}
+
+void wakeRestedCodes(RestingCodes& resting, int64_t now) {
+    while (!resting.byTime.empty() && now - resting.byTime.front().first > kCodeReuseDelayNs) {
+        resting.marked[size_t(resting.byTime.front().second)] = false;
+        resting.byTime.pop_front();
+    }
+}
+
 // A member who left may sit in another room by now: only the tokens still pointing here are cleared.
 void closeRoom(Rooms& rooms, int64_t id, int64_t now) {
     auto found = rooms.rooms.find(id);
@@ -105,10 +135,7 @@ void closeRoom(Rooms& rooms, int64_t id, int64_t now) {
     }
     const std::string& code = found->second.code;
     rooms.byCode.erase(code);
-    if (auto rested = rooms.recentCodes.find(code); rested != rooms.recentCodes.end())
-        rooms.recentByTime.erase({rested->second, code});
-    rooms.recentCodes[code] = now;
-    rooms.recentByTime.emplace(now, code);
+    restCode(rooms.resting, codeIndex(code), now);
     rooms.rooms.erase(found);
 }
 
@@ -180,10 +207,7 @@ void sweepRooms(Rooms& rooms, int64_t now) {
     }
     for (int64_t id : silent)
         closeIfEmpty(rooms, id, now);
-    while (!rooms.recentByTime.empty() && now - rooms.recentByTime.begin()->first > kCodeReuseDelayNs) {
-        rooms.recentCodes.erase(rooms.recentByTime.begin()->second);
-        rooms.recentByTime.erase(rooms.recentByTime.begin());
-    }
+    wakeRestedCodes(rooms.resting, now);
 }
 
 struct Seat {
@@ -217,20 +241,22 @@ std::string replyFor(const Seat& seat) {
     return roomReply(*seat.room, seat.member(), seat.index);
 }
 
-std::optional<std::string> freshCode(WorkshopState& state) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string code = std::to_string(100000 + state.random() % 900000);
-        if (!state.rooms.byCode.contains(code) && !state.rooms.recentCodes.contains(code)) return code;
-    }
-    return std::nullopt;
+// With the rooms and the resting codes capped, most codes are free and a random try nearly always finds one;
+// the walk after the tries makes sure that a room is never refused for want of a code.
+std::string freshCode(WorkshopState& state) {
+    int32_t index = int32_t(state.random() % uint32_t(kRoomCodeCount));
+    for (int attempt = 1; attempt < 64 && codeTaken(state.rooms, index); ++attempt)
+        index = int32_t(state.random() % uint32_t(kRoomCodeCount));
+    while (codeTaken(state.rooms, index))
+        index = (index + 1) % kRoomCodeCount;
+    return std::to_string(kFirstRoomCode + index);
 }
 
-// Opens a room with its first member; nullopt when the server is full.
+// Opens a room with its first member; nullopt when the server holds as many rooms as it may.
 std::optional<Seat> openRoom(WorkshopState& state, Room room, std::string_view token, std::string name,
                              int64_t now) {
-    auto code = freshCode(state);
-    if (!code || state.rooms.rooms.size() >= kMaxRooms) return std::nullopt;
-    room.code = *code;
+    if (state.rooms.rooms.size() >= kMaxRooms) return std::nullopt;
+    room.code = freshCode(state);
     RoomMember member;
     member.token = std::string(token);
     member.name = std::move(name);

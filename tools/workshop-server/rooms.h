@@ -23,6 +23,9 @@ inline constexpr int64_t kSecondNs = 1000000000;
 inline constexpr int64_t kMemberTimeoutNs = 30 * kSecondNs;
 inline constexpr int64_t kCodeReuseDelayNs = 600 * kSecondNs;
 inline constexpr size_t kMaxRooms = 4096;
+inline constexpr int32_t kFirstRoomCode = 100000; // six digits, without a leading zero
+inline constexpr int32_t kRoomCodeCount = 900000;
+inline constexpr size_t kMaxRestingCodes = 100000;
 inline constexpr size_t kMaxRecentImpacts = 512;
 inline constexpr int32_t kRoomOrderLimit = 32;
 inline constexpr int32_t kMaxRoomHumans = 8;
@@ -72,13 +75,20 @@ struct Room {
     int64_t closedAt = 0;
 };
 
+// Codes of closed rooms resting before they are handed out again, the oldest first, with a mark per code.
+// Past the cap the oldest come back early, so that rooms opened and left by the thousand neither fill the
+// memory nor leave too few free codes.
+struct RestingCodes {
+    std::deque<std::pair<int64_t, int32_t>> byTime; // when it closed, the code less kFirstRoomCode
+    std::vector<bool> marked = std::vector<bool>(size_t(kRoomCodeCount));
+};
+
 // The rooms with the indexes that let a request cost O(log n) besides its own room.
 struct Rooms {
     std::map<int64_t, Room> rooms; // by id
     std::map<std::string, int64_t> byToken;
     std::map<std::string, int64_t> byCode;
-    std::map<std::string, int64_t> recentCodes;             // closed codes and when they closed
-    std::set<std::pair<int64_t, std::string>> recentByTime; // the same, the oldest first
+    RestingCodes resting;
     // The tokens of present members by when they were last seen, the longest silent first.
     std::set<std::pair<int64_t, std::string>> membersBySeen;
     // Quick Match rooms that may still wait for their second player, by id; [1] the real-time ones.

@@ -4,11 +4,17 @@
 #include "core/maps/campaign.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace qv {
 
 namespace {
+
+// A standing sums a pilot's bests over one universe's levels; with every upload within the bound neither its
+// ships nor its points can overflow.
+static_assert(kMaxScoreValue <= std::numeric_limits<int64_t>::max() /
+                                    *std::max_element(kLevelCounts.begin(), kLevelCounts.end()));
 
 bool isBetter(const Best& a, const Best& b) {
     return b.turns == 0 || a.turns < b.turns || (a.turns == b.turns && a.ships > b.ships);
@@ -104,7 +110,9 @@ std::string handleScore2(WorkshopState& state, const WorkshopRequest& request) {
     std::optional<int64_t> turns = parseRequestNumber(words[5]);
     std::optional<int64_t> ships = parseRequestNumber(words[6]);
     if (!universe || !difficulty || !level || !turns || !ships) return kBadRequest;
-    if (*level < 1 || *level > levelCount(*universe) || *turns <= 0 || *ships < 0) return "ERR bad_score\n";
+    if (*level < 1 || *level > levelCount(*universe) || *turns <= 0 || *turns > kMaxScoreValue ||
+        *ships < 0 || *ships > kMaxScoreValue)
+        return "ERR bad_score\n";
 
     const uint16_t slot = uint16_t(firstSlot(*universe, *difficulty) + *level - 1);
     const Best before = ownBest(findPilot(players, words[1]), slot);

@@ -66,6 +66,12 @@ size_t contactCount(const Pilot& pilot) {
     return pilot.friends.size() + pilot.outgoing.size() + pilot.incoming.size();
 }
 
+// The pilot itself, a friend, or a request either way: codes its snapshot already hands it.
+bool onOwnLists(const Pilot& pilot, const Pilot& other) {
+    return &other == &pilot || pilot.friends.contains(other.key) || pilot.outgoing.contains(other.key) ||
+           pilot.incoming.contains(other.key);
+}
+
 // A request, or with a request the other way a friendship; an error reply or empty.
 std::string addFriend(Players& players, Pilot& pilot, Pilot& other) {
     if (other.key == pilot.key) return "ERR own_code\n";
@@ -126,8 +132,13 @@ std::string handleSocial(WorkshopState& state, const WorkshopRequest& request) {
     const Pilot* inviter = nullptr;
     if (command == "LIST" && words.size() == 3) {
     } else if ((command == "INVITE" || command == "ADD") && words.size() == 4) {
-        if (!allowLookup(state.lookups.friendCodes, pilot, request.now)) return kRateLimit;
         Pilot* other = pilotByCode(players, words[3]);
+        // A code the pilot's own lists already show walks nothing, so accepting a request never waits on a
+        // budget. Any other code is looked up under the budgets, and whether it names a pilot tells nothing
+        // until the look-up is allowed.
+        if (!(other && onOwnLists(pilot, *other)) &&
+            !allowLookup(state.lookups.friendCodes, pilot, request.now))
+            return kRateLimit;
         if (!other) {
             countMiss(state.lookups.friendCodes);
             return "ERR unknown_code\n";
