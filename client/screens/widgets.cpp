@@ -181,12 +181,15 @@ void drawLabel(std::string_view text, float x, float y, int size, Color colour, 
     DrawTextEx(GetFontDefault(), copy.c_str(), {x, y}, static_cast<float>(size), 1.0f, colour);
 }
 
-void drawFittedText(std::string_view text, int largestSize, Color colour, bool rightAligned, float x, float y,
-                    float boxWidth, float boxHeight) {
-    const FittedText fitted = fitText(text, largestSize, rightAligned, x, y, boxWidth, boxHeight);
+void drawFitted(const FittedText& fitted, Color colour) {
     if (fitted.size <= 0) return;
     DrawTextEx(GetFontDefault(), fitted.text.c_str(), {fitted.x, fitted.y}, static_cast<float>(fitted.size),
                1.0f, colour);
+}
+
+void drawFittedText(std::string_view text, int largestSize, Color colour, bool rightAligned, float x, float y,
+                    float boxWidth, float boxHeight) {
+    drawFitted(fitText(text, largestSize, rightAligned, x, y, boxWidth, boxHeight), colour);
 }
 
 void drawSlider(Color colour, bool active, float leftX, float rightX, float y, double percent) {

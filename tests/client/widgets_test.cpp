@@ -18,6 +18,7 @@ namespace {
 
 using fixtures::halfSizeMeasure;
 using fixtures::sameColour;
+using fixtures::spacedMeasure;
 
 class WidgetsTest : public ::testing::Test {
   protected:
@@ -55,15 +56,6 @@ TEST_F(WidgetsTest, FittedTextShrinksToTheBoxAndNeverGoesNegative) {
     EXPECT_FLOAT_EQ(f.x, 10.0f + 200.0f - 40.0f);
     EXPECT_EQ(fitText("", 20, false, 0, 0, 100, 20).size, 20);
     EXPECT_EQ(fitText("abcd", 20, false, 0, 0, -50, 20).size, 0);
-}
-
-// Measures as the default font does: the glyphs grow with the size, the one unit between characters does
-// not. Characters, not bytes, are counted, so a cut inside one would show.
-float spacedMeasure(std::string_view text, float size) {
-    size_t characters = 0;
-    for (const char c : text)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return characters == 0 ? 0.0f : static_cast<float>(characters) * size * 0.5f + float(characters - 1);
 }
 
 // The record line's holder of any length, in its 900-unit box at up to 18: what is drawn always fits, at a
