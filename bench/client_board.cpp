@@ -1,5 +1,6 @@
 // Frame cost of the busiest board against a plain reference scene of the same library, drawn in one run.
 // Needs a display: run under xvfb-run -a, with LIBGL_ALWAYS_SOFTWARE=1 for software rendering.
+#include "bench/window_main.h"
 #include "client/app/game_screen.h"
 #include "client/app/letterbox.h"
 #include "client/board/arrivals.h"
@@ -14,9 +15,6 @@
 
 #include <benchmark/benchmark.h>
 #include <raylib.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -166,19 +164,5 @@ BENCHMARK(BM_ReferenceScene)->Iterations(kFrames)->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::printf("bench_client_board: no display; run it under xvfb-run -a (skipped)\n");
-        return 0;
-    }
-    SetTraceLogLevel(LOG_WARNING);
-    InitWindow(960, 540, "bench_client_board");
-    if (!IsWindowReady()) {
-        std::printf("bench_client_board: no window could be opened (skipped)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseWindow();
-    return 0;
+    return qv::bench::runInWindow(argc, argv, "bench_client_board");
 }

@@ -32,8 +32,7 @@ Vector2 centreOf(Rectangle rect) {
 }
 
 void drawCentredFit(const std::string& text, int largestSize, Color colour, Rectangle box) {
-    const FittedText fitted = fitTextCentred(text, largestSize, box);
-    if (fitted.size > 0) drawLabel(fitted.text, fitted.x, fitted.y, fitted.size, colour, false);
+    drawFitted(fitTextCentred(text, largestSize, box), colour);
 }
 
 // A toggle is an unlabelled button, filled green with a Text outline while on.

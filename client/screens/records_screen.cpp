@@ -5,6 +5,7 @@
 #include "client/screens/campaign_screen.h"
 #include "client/screens/palette.h"
 #include "client/screens/screen_text.h"
+#include "client/screens/text_measure.h"
 #include "client/screens/widgets.h"
 #include "core/maps/campaign.h"
 #include "core/model/match.h"
@@ -49,31 +50,33 @@ void drawPanel(Rectangle rect) {
     DrawRectangleLinesEx(rect, 1, Palette::Border);
 }
 
-// Outside text in a column: shrunk to fit the column, never spilling into the next one.
-void drawColumnText(const std::string& text, int size, Color colour, float x, float y, float width) {
-    drawFittedText(text, size, colour, false, x, y, width, float(size));
-}
-
-// Outside text centred on cx, shrunk to fit the width (cut when it would be unreadably small).
-void drawCentredFitted(const std::string& text, int size, Color colour, float cx, float y, float width) {
-    const FittedText fitted = fitText(text, size, false, cx - width / 2, y, width, float(size));
-    if (fitted.size > 0) drawLabel(fitted.text, cx, fitted.y, fitted.size, colour, true);
-}
-
 } // namespace
 
 int32_t recordsPageCount(size_t rows) {
     return std::max<int32_t>(1, int32_t((rows + kRecordsPageRows - 1) / kRecordsPageRows));
 }
 
+FittedText fitColumn(std::string_view text, const TextColumn& column, float y) {
+    FittedText fitted = fitText(text, column.size, false, column.left, y, column.width, float(column.size));
+    if (column.centred)
+        fitted.x = column.left + column.width / 2 - measureText(fitted.text, float(fitted.size)) * 0.5f;
+    return fitted;
+}
+
+std::array<FittedText, 5> leaderboardRowCells(const RecordsClient& records, const BoardRow& row, bool ownRow,
+                                              float y) {
+    using namespace records_rects;
+    const std::string pilot = !ownRow ? row.name : records.near ? "Your rank" : "Your rank / Nearby";
+    return {fitColumn(formatText("#%d", row.rank), RankColumn, y), fitColumn(pilot, PilotColumn, y),
+            fitColumn(formatText("%d", row.cleared), ClearedColumn, y),
+            fitColumn(formatPoints(row.points), PointsColumn, y),
+            fitColumn(formatText("%lld", static_cast<long long>(row.ships)), ShipsColumn, y)};
+}
+
 void drawLeaderboardRow(const RecordsClient& records, const BoardRow& row, bool ownRow, float y) {
     const Color colour = row.isOwn ? Palette::Accent : Palette::Text;
-    drawLabel(formatText("#%d", row.rank), 170, y, 17, colour, false);
-    const std::string pilot = !ownRow ? row.name : records.near ? "Your rank" : "Your rank / Nearby";
-    drawColumnText(pilot, 17, colour, 286, y, 190);
-    drawLabel(formatText("%d", row.cleared), 528, y, 17, colour, true);
-    drawLabel(formatPoints(row.points), 637, y, 16, colour, true);
-    drawLabel(formatText("%lld", static_cast<long long>(row.ships)), 749, y, 16, colour, true);
+    for (const FittedText& cell : leaderboardRowCells(records, row, ownRow, y))
+        drawFitted(cell, colour);
 }
 
 void drawLeaderboard(const CampaignUi& ui, float x, float y) {
@@ -220,7 +223,7 @@ void drawLevelRecord(const CampaignUi& ui, float x, float y) {
         std::string holder = "Level record   " + r.holder;
         if (r.holders > 1) holder += " +" + std::to_string(r.holders - 1);
         if (r.youHold) holder += " (you hold this record)";
-        drawCentredFitted(holder, 19, Palette::Text, 480, 207, 600);
+        drawFitted(fitColumn(holder, {180, 600, 19, true}, 207), Palette::Text);
         drawLabel(formatText("%lld turns  /  %lld ships", static_cast<long long>(r.recordTurns),
                              static_cast<long long>(r.recordShips)),
                   480, 235, 18, Palette::TextDim, true);

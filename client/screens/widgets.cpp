@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,42 @@ ButtonLook buttonLook(bool selected, bool enabled, bool hovered) {
 
 namespace {
 
-// The largest whole size up to `largest` at which the text, spacing included, is at most `width` wide; 0
-// when none is. The width grows with the size, so a bisection finds it with a handful of measurements.
-int largestFittingSize(std::string_view text, int largest, float width) {
-    int low = 0, high = std::max(largest, 0); // the answer is in [low, high]
+bool fits(std::string_view text, float size, float width) {
+    return measureText(text, size) <= width;
+}
+
+bool startsCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// Where character number `n` of the text begins (counted from 0), or the text's end when it has no more.
+size_t characterStart(std::string_view text, size_t n) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (startsCharacter(text[i]) && n-- == 0) return i;
+    return text.size();
+}
+
+// A text never measures narrower than its head: a longer head only adds glyphs and spacing, and with
+// line breaks the widest line counts. So heads of 16, 32, 64, ... characters are measured until one is
+// too wide, which the whole text then is as well, or until the head is the whole text. This returns that
+// too-wide head, or nothing when the whole text fits: the work follows what the box can show, not the
+// length of the text.
+std::optional<std::string_view> tooWideHead(std::string_view text, float size, float width) {
+    for (size_t n = 16;; n *= 2) {
+        const std::string_view head = text.substr(0, characterStart(text, n));
+        if (!fits(head, size, width)) return head;
+        if (head.size() == text.size()) return std::nullopt;
+    }
+}
+
+// The largest whole size in [smallest, largest] at which the text, spacing included, is at most `width`
+// wide, given that it is at `smallest`. The width grows with the size, so a bisection finds it with a
+// handful of measurements.
+int largestFittingSize(std::string_view text, int smallest, int largest, float width) {
+    int low = smallest, high = std::max(largest, smallest); // the answer is in [low, high]
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        if (measureText(text, static_cast<float>(mid)) <= width)
+        if (fits(text, static_cast<float>(mid), width))
             low = mid;
         else
             high = mid - 1;
@@ -63,18 +93,36 @@ int largestFittingSize(std::string_view text, int largest, float width) {
     return low;
 }
 
-// The longest head of the text, cut between characters, that fits with the ellipsis at the size.
-std::string cutWithEllipsis(std::string_view text, float size, float width) {
-    std::vector<size_t> cuts; // byte offsets that begin a character
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
-    size_t low = 0, high = cuts.size(); // how many characters are kept, in [low, high)
+// Whether the text holds a line break: a newline byte, or one of the overlong spellings of it that the
+// graphics library also reads as a newline.
+bool breaksLines(std::string_view text) {
+    for (const std::string_view spelling : {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"})
+        if (text.find(spelling) != std::string_view::npos) return true;
+    return false;
+}
+
+// The longest head of the text, cut between characters, that fits with the ellipsis at the size. `tooWide`
+// is a head already too wide alone, so no cut keeping all of it fits and only its characters are measured;
+// the bisection still runs over every character of the text, taking those past the head as too wide.
+// Within one line a longer cut is never narrower, so how many characters follow the head does not change
+// the cut found. A line break can make a longer cut narrower (the ellipsis moves to a shorter line), and
+// the cut a bisection settles on then depends on that count: only then are the remaining characters
+// counted, though never measured.
+std::string cutWithEllipsis(std::string_view text, std::string_view tooWide, float size, float width) {
+    std::vector<size_t> starts; // byte offsets in the head that begin a character
+    for (size_t i = 0; i < tooWide.size(); ++i)
+        if (startsCharacter(tooWide[i])) starts.push_back(i);
+    size_t characters = starts.size();
+    if (breaksLines(tooWide))
+        for (const char c : text.substr(tooWide.size()))
+            characters += startsCharacter(c) ? 1 : 0;
+    size_t low = 0, high = characters; // how many characters are kept, in [low, high)
     const auto head = [&](size_t kept) {
-        return std::string(text.substr(0, kept < cuts.size() ? cuts[kept] : text.size())) + kEllipsis;
+        return std::string(text.substr(0, kept < starts.size() ? starts[kept] : tooWide.size())) + kEllipsis;
     };
     while (low + 1 < high) {
         const size_t mid = low + (high - low) / 2;
-        if (measureText(head(mid), size) <= width)
+        if (mid < starts.size() && fits(head(mid), size, width))
             low = mid;
         else
             high = mid;
@@ -87,19 +135,19 @@ std::string cutWithEllipsis(std::string_view text, float size, float width) {
 FittedText fitText(std::string_view text, int largestSize, bool rightAligned, float x, float y,
                    float boxWidth, float boxHeight) {
     FittedText fitted;
-    fitted.text = std::string(text);
-    fitted.size = largestFittingSize(text, largestSize, boxWidth);
-    // Shrinking further would make the text unreadable: it is cut instead, keeping what fits.
+    // Whether the whole text fits at the readable size decides: if it does, it is shown whole at the largest
+    // size that fits; if not, shrinking further would make it unreadable, so it is cut at the readable size
+    // instead, keeping what fits, or not shown when even the ellipsis is too wide. A largest size of 0 or
+    // less leaves the text whole at size 0.
     const int readable = std::min(largestSize, kReadableTextSize);
-    if (fitted.size < readable) {
-        const float size = static_cast<float>(readable);
-        if (measureText(kEllipsis, size) <= boxWidth) {
-            fitted.text = cutWithEllipsis(text, size, boxWidth);
-            fitted.size = readable;
-        } else {
-            fitted.text.clear();
-            fitted.size = 0;
-        }
+    const std::optional<std::string_view> tooWide =
+        readable > 0 ? tooWideHead(text, static_cast<float>(readable), boxWidth) : std::nullopt;
+    if (!tooWide) {
+        fitted.text = std::string(text);
+        fitted.size = largestFittingSize(text, std::max(readable, 0), largestSize, boxWidth);
+    } else if (fits(kEllipsis, static_cast<float>(readable), boxWidth)) {
+        fitted.text = cutWithEllipsis(text, *tooWide, static_cast<float>(readable), boxWidth);
+        fitted.size = readable;
     }
     fitted.x = rightAligned ? x + boxWidth - measureText(fitted.text, static_cast<float>(fitted.size)) : x;
     fitted.y = y + (boxHeight - static_cast<float>(fitted.size)) * 0.5f;
@@ -133,12 +181,15 @@ void drawLabel(std::string_view text, float x, float y, int size, Color colour, 
     DrawTextEx(GetFontDefault(), copy.c_str(), {x, y}, static_cast<float>(size), 1.0f, colour);
 }
 
-void drawFittedText(std::string_view text, int largestSize, Color colour, bool rightAligned, float x, float y,
-                    float boxWidth, float boxHeight) {
-    const FittedText fitted = fitText(text, largestSize, rightAligned, x, y, boxWidth, boxHeight);
+void drawFitted(const FittedText& fitted, Color colour) {
     if (fitted.size <= 0) return;
     DrawTextEx(GetFontDefault(), fitted.text.c_str(), {fitted.x, fitted.y}, static_cast<float>(fitted.size),
                1.0f, colour);
+}
+
+void drawFittedText(std::string_view text, int largestSize, Color colour, bool rightAligned, float x, float y,
+                    float boxWidth, float boxHeight) {
+    drawFitted(fitText(text, largestSize, rightAligned, x, y, boxWidth, boxHeight), colour);
 }
 
 void drawSlider(Color colour, bool active, float leftX, float rightX, float y, double percent) {

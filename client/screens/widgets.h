@@ -43,6 +43,8 @@ Star starAt(int i, int top, int bottom);
 
 void drawButton(std::string_view text, bool selected, bool enabled, Rectangle rect, Vector2 pointer);
 void drawLabel(std::string_view text, float x, float y, int size, Color colour, bool centred);
+// Draws text as fitText fitted it; nothing when it was left out.
+void drawFitted(const FittedText& fitted, Color colour);
 void drawFittedText(std::string_view text, int largestSize, Color colour, bool rightAligned, float x, float y,
                     float boxWidth, float boxHeight);
 void drawSlider(Color colour, bool active, float leftX, float rightX, float y, double percent);

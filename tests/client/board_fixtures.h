@@ -27,6 +27,15 @@ inline float halfSizeMeasure(std::string_view text, float size) {
     return static_cast<float>(text.size()) * size * 0.5f;
 }
 
+// Measures as the default font does: the glyphs grow with the size, the one unit between characters does
+// not. Characters, not bytes, are counted, so a cut inside one would show.
+inline float spacedMeasure(std::string_view text, float size) {
+    size_t characters = 0;
+    for (const char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return characters == 0 ? 0.0f : static_cast<float>(characters) * size * 0.5f + float(characters - 1);
+}
+
 inline Vector2 centreOf(Rectangle r) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }

@@ -4,6 +4,7 @@
 #include "client/input/pointer_events.h"
 #include "client/screens/campaign_screen.h"
 #include "client/screens/records_screen.h"
+#include "client/screens/text_measure.h"
 #include "core/maps/campaign.h"
 #include "core/model/match.h"
 #include "services/rooms/session.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +340,80 @@ TEST_F(LeaderboardFixture, ButtonsTopNearTryAgainAndBack) {
     EXPECT_TRUE(ui->records.boardMessage.empty());
     press(rr::BoardBack);
     EXPECT_EQ(ui->screen, CampaignScreen::Universe);
+}
+
+// Leaderboard rows up to the reply's limits (int32 rank and cleared, int64 points and ships) through the
+// fixed measurer. Every cell stays inside its column, so clear of its neighbours and inside the own-rank
+// strip; a value that fits its column is drawn as the plain label was: same text, size, x and y.
+TEST(LeaderboardRows, NumbersStayInTheirColumnsAndOrdinaryOnesDrawAsBefore) {
+    const TextMeasurer previous = setTextMeasurer(fixtures::spacedMeasure);
+    const TextColumn columns[] = {rr::RankColumn, rr::PilotColumn, rr::ClearedColumn, rr::PointsColumn,
+                                  rr::ShipsColumn};
+    const float centres[] = {0, 0, 528, 637, 749};
+    EXPECT_EQ(columns[0].left, 170.0f);
+    EXPECT_EQ(columns[1].left, 286.0f);
+    for (size_t i = 0; i < 5; ++i) {
+        if (columns[i].centred) {
+            EXPECT_EQ(columns[i].left + columns[i].width / 2, centres[i]);
+        }
+        if (i > 0) {
+            EXPECT_LE(columns[i - 1].left + columns[i - 1].width + 4, columns[i].left) << i;
+        }
+    }
+    EXPECT_LE(columns[4].left + columns[4].width + 4, rr::OwnStrip.x + rr::OwnStrip.width);
+
+    constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
+    struct Case {
+        int32_t rank;
+        const char* name;
+        int32_t cleared;
+        int64_t points, ships;
+        bool ownRow;
+        int changed; // cells not drawn as the plain label was
+    } cases[] = {
+        {1, "Ann", 1, 0, 0, false, 0},
+        {87, "WWWWWWWWWWWWWWWW", 100, 1234567, 4321, false, 0},
+        {kMax32, "Pilot", kMax32, 9999999999, 999999, false, 0},
+        {kMax32, "", kMax32, kMax64, kMax64, true, 2},
+        {3, "Bo", 2, kMax64, 5, false, 1},
+        {4, "Cy", 3, 7, kMax64, false, 1},
+    };
+    RecordsClient records;
+    for (const Case& c : cases) {
+        BoardRow row;
+        row.rank = c.rank;
+        row.name = c.name;
+        row.cleared = c.cleared;
+        row.points = c.points;
+        row.ships = c.ships;
+        const std::string plain[] = {"#" + std::to_string(c.rank), c.ownRow ? "Your rank / Nearby" : c.name,
+                                     std::to_string(c.cleared), formatPoints(c.points),
+                                     std::to_string(c.ships)};
+        const std::array<FittedText, 5> cells = leaderboardRowCells(records, row, c.ownRow, 170);
+        int changed = 0;
+        for (size_t i = 0; i < 5; ++i) {
+            const TextColumn& column = columns[i];
+            const FittedText& cell = cells[i];
+            SCOPED_TRACE(plain[i]);
+            const float width = fixtures::spacedMeasure(cell.text, float(cell.size));
+            EXPECT_GT(cell.size, 0);
+            EXPECT_GE(cell.x, column.left);
+            EXPECT_LE(cell.x + width, column.left + column.width);
+            const float plainWidth = fixtures::spacedMeasure(plain[i], float(column.size));
+            const float plainX = column.centred ? centres[i] - plainWidth * 0.5f : column.left;
+            if (plainWidth <= column.width) {
+                EXPECT_EQ(cell.text, plain[i]);
+                EXPECT_EQ(cell.size, column.size);
+                EXPECT_EQ(cell.x, plainX);
+                EXPECT_EQ(cell.y, 170.0f);
+            } else {
+                ++changed;
+            }
+        }
+        EXPECT_EQ(changed, c.changed) << c.rank << " " << c.points << " " << c.ships;
+    }
+    setTextMeasurer(previous);
 }
 
 struct LevelRecordsFixture : CampaignFixture {

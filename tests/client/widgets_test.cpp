@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 namespace {
 
 using fixtures::halfSizeMeasure;
 using fixtures::sameColour;
+using fixtures::spacedMeasure;
 
 class WidgetsTest : public ::testing::Test {
   protected:
@@ -53,15 +58,6 @@ TEST_F(WidgetsTest, FittedTextShrinksToTheBoxAndNeverGoesNegative) {
     EXPECT_EQ(fitText("abcd", 20, false, 0, 0, -50, 20).size, 0);
 }
 
-// Measures as the default font does: the glyphs grow with the size, the one unit between characters does
-// not. Characters, not bytes, are counted, so a cut inside one would show.
-float spacedMeasure(std::string_view text, float size) {
-    size_t characters = 0;
-    for (const char c : text)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return characters == 0 ? 0.0f : static_cast<float>(characters) * size * 0.5f + float(characters - 1);
-}
-
 // The record line's holder of any length, in its 900-unit box at up to 18: what is drawn always fits, at a
 // readable size, whole while it can be and otherwise cut before a character with an ellipsis.
 TEST_F(WidgetsTest, FittedTextCountsTheSpacingAndCutsBelowAReadableSize) {
@@ -70,7 +66,7 @@ TEST_F(WidgetsTest, FittedTextCountsTheSpacingAndCutsBelowAReadableSize) {
         size_t length;
         int size;
         bool whole;
-    } cases[] = {{10, 18, true},  {90, 18, true},  {100, 16, true},  {140, 10, true},
+    } cases[] = {{10, 18, true},  {90, 18, true},   {100, 16, true},  {140, 10, true},
                  {150, 10, true}, {151, 10, false}, {1000, 10, false}};
     for (const Case& c : cases) {
         const std::string text(c.length, 'a');
@@ -96,6 +92,152 @@ TEST_F(WidgetsTest, FittedTextCountsTheSpacingAndCutsBelowAReadableSize) {
     EXPECT_FLOAT_EQ(f.x, 300.0f - spacedMeasure(f.text, 10.0f));
     // A box too narrow even for the ellipsis shows nothing.
     EXPECT_EQ(fitText(wide, 18, false, 0, 0, 10, 18).size, 0);
+}
+
+bool startsCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// spacedMeasure across lines, as the default font measures them: the widest line counts, a line break is
+// also read in its overlong spellings, and the text ends at a NUL, as the C string handed over does.
+float linesMeasure(std::string_view text, float size) {
+    text = text.substr(0, text.find('\0'));
+    if (text.empty()) return 0.0f;
+    size_t widest = 0, line = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t breakBytes = text[i] == '\n' ? 1 : 0;
+        for (const std::string_view spelling : {"\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"})
+            if (text.substr(i).starts_with(spelling)) breakBytes = spelling.size();
+        if (breakBytes == 0) {
+            line += startsCharacter(text[i]) ? 1 : 0;
+            continue;
+        }
+        widest = std::max(widest, line);
+        line = 0;
+        i += breakBytes - 1;
+    }
+    widest = std::max(widest, line);
+    return static_cast<float>(widest) * size * 0.5f + (static_cast<float>(widest) - 1.0f);
+}
+
+// The fit as first written, the model: the largest size by bisection over sizes 0 to the largest, each
+// measuring the whole text; below the readable size a cut by bisection over every character of the text.
+FittedText modelFit(std::string_view text, int largestSize, bool rightAligned, float x, float y,
+                    float boxWidth, float boxHeight) {
+    FittedText fitted;
+    fitted.text = std::string(text);
+    int low = 0, high = std::max(largestSize, 0);
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (measureText(text, static_cast<float>(mid)) <= boxWidth)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    fitted.size = low;
+    const int readable = std::min(largestSize, kReadableTextSize);
+    if (fitted.size < readable) {
+        const float size = static_cast<float>(readable);
+        fitted.text.clear();
+        fitted.size = 0;
+        if (measureText(kEllipsis, size) <= boxWidth) {
+            std::vector<size_t> cuts;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (startsCharacter(text[i])) cuts.push_back(i);
+            const auto head = [&](size_t kept) {
+                return std::string(text.substr(0, kept < cuts.size() ? cuts[kept] : text.size())) + kEllipsis;
+            };
+            size_t keptLow = 0, keptHigh = cuts.size();
+            while (keptLow + 1 < keptHigh) {
+                const size_t mid = keptLow + (keptHigh - keptLow) / 2;
+                if (measureText(head(mid), size) <= boxWidth)
+                    keptLow = mid;
+                else
+                    keptHigh = mid;
+            }
+            fitted.text = head(keptLow);
+            fitted.size = readable;
+        }
+    }
+    fitted.x = rightAligned ? x + boxWidth - measureText(fitted.text, static_cast<float>(fitted.size)) : x;
+    fitted.y = y + (boxHeight - static_cast<float>(fitted.size)) * 0.5f;
+    return fitted;
+}
+
+bool sameFloat(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameFit(const FittedText& a, const FittedText& b) {
+    return a.text == b.text && a.size == b.size && sameFloat(a.x, b.x) && sameFloat(a.y, b.y);
+}
+
+// Texts of `characters` characters: a name, two-byte letters, lines of four, one early break in each of its
+// spellings (a longer cut can then be narrower, so which cut a bisection finds depends on the length), an
+// early NUL, and stray continuation bytes in front.
+std::string sampleText(int kind, size_t characters) {
+    static const char* const kBreaks[] = {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"};
+    std::string text = kind == 8 ? "\x80\x80" : "";
+    for (size_t i = 0; i < characters; ++i) {
+        if (kind == 1)
+            text += "\xC3\xA9";
+        else if (kind == 2 && i % 5 == 4)
+            text += '\n';
+        else if (kind >= 3 && kind <= 6 && i == 4)
+            text += kBreaks[kind - 3];
+        else if (kind == 7 && i == 9)
+            text += '\0';
+        else
+            text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// fitText only measures heads of the text, yet gives what the model gives, byte for byte, whatever the
+// text, size, box and alignment, with either measurer.
+TEST_F(WidgetsTest, FittedTextIsTheModelFitForEveryText) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const TextMeasurer measurer : {spacedMeasure, linesMeasure}) {
+        setTextMeasurer(measurer);
+        for (int kind = 0; kind <= 8; ++kind)
+            for (const size_t characters : {0, 1, 15, 16, 17, 40, 151, 1000, 3000}) {
+                const std::string text = sampleText(kind, characters);
+                for (const int size : {-2, 0, 1, 5, 10, 18, 40})
+                    for (const float width : {nan, -1.0f, 0.0f, 4.0f, 12.0f, 30.0f, 61.0f, 300.0f, 900.0f})
+                        for (const bool right : {false, true}) {
+                            const FittedText got = fitText(text, size, right, 30, 276, width, 18);
+                            const FittedText want = modelFit(text, size, right, 30, 276, width, 18);
+                            EXPECT_TRUE(sameFit(got, want))
+                                << "kind " << kind << ", " << characters << " characters, size " << size
+                                << ", width " << width << (right ? ", right" : "") << ": got "
+                                << got.text.size() << " bytes at " << got.size << ", the model "
+                                << want.text.size() << " at " << want.size;
+                        }
+            }
+    }
+}
+
+size_t measuredBytes = 0;
+
+float countingMeasure(std::string_view text, float size) {
+    measuredBytes += text.size();
+    return linesMeasure(text, size);
+}
+
+// A mebibyte on the record line (900 units at up to 18): only a few times what the box can show is
+// measured, about 150 characters at the readable size, also when an early line break has the rest counted.
+TEST_F(WidgetsTest, FittedTextMeasuresOnlyWhatItsBoxCanShow) {
+    for (const int kind : {0, 1, 3, 5}) {
+        const std::string text = sampleText(kind, size_t(1) << 20);
+        setTextMeasurer(linesMeasure);
+        const FittedText want = modelFit(text, 18, false, 30, 276, 900, 18);
+        setTextMeasurer(countingMeasure);
+        measuredBytes = 0;
+        const FittedText got = fitText(text, 18, false, 30, 276, 900, 18);
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(sameFit(got, want));
+        EXPECT_LT(measuredBytes, 16u * 1024);
+    }
 }
 
 TEST_F(WidgetsTest, StarFieldIsFixedAndSafeForThinBands) {
