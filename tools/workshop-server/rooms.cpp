@@ -94,11 +94,9 @@ std::string roomReply(const Room& room, const RoomMember& me, size_t myIndex) {
     return reply;
 }
 
+// A room's code is always one freshCode made, six digits from kFirstRoomCode.
 int32_t codeIndex(const std::string& code) {
-    int32_t value = 0;
-    for (char c : code)
-        value = value * 10 + (c - '0');
-    return value - kFirstRoomCode;
+    return *parseInt32(code) - kFirstRoomCode;
 }
 
 bool codeTaken(const Rooms& rooms, int32_t index) {
