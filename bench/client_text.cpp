@@ -31,6 +31,15 @@ std::string holderName(int64_t bytes) {
     return name;
 }
 
+// A mebibyte of short "lines" as a reply word can spell them, in the overlong newline the font also breaks
+// at, then `tail` wide letters.
+std::string shortLinesHolder(int64_t tail) {
+    std::string name;
+    while (name.size() < static_cast<size_t>(kMiB))
+        name += "ab\xC0\x8A";
+    return name + std::string(static_cast<size_t>(tail), 'W');
+}
+
 TextMeasurer fontMeasure = nullptr;
 size_t measuredBytes = 0;
 
@@ -41,8 +50,7 @@ float countingMeasure(std::string_view text, float size) {
 
 // The record line's text in its 900-unit box at up to size 18, as the level-result screen fits it; the
 // counter gives the bytes that one fit hands the font to measure.
-void BM_FitRecordLine(benchmark::State& state) {
-    const std::string text = holderName(state.range(0));
+void fitRecordLine(benchmark::State& state, const std::string& text) {
     fontMeasure = setTextMeasurer(countingMeasure);
     measuredBytes = 0;
     fitText(text, 18, false, 30, 276, 900, 18);
@@ -51,18 +59,27 @@ void BM_FitRecordLine(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(fitText(text, 18, false, 30, 276, 900, 18));
 }
+
+void BM_FitRecordLine(benchmark::State& state) {
+    fitRecordLine(state, holderName(state.range(0)));
+}
 BENCHMARK(BM_FitRecordLine)->ArgName("bytes")->Arg(16)->Arg(kMiB)->Unit(benchmark::kMicrosecond);
 
+void BM_FitShortLines(benchmark::State& state) {
+    fitRecordLine(state, shortLinesHolder(state.range(0)));
+}
+BENCHMARK(BM_FitShortLines)->ArgName("tail")->Arg(0)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 // The whole frame of a won campaign level: the board, the HUD and the result screen over them, with the
-// record tied by a holder of the given length.
-void BM_LevelResultFrame(benchmark::State& state) {
+// record tied by the given holder.
+void drawLevelResult(benchmark::State& state, const std::string& holder) {
     Match match = makeCampaignMatch(1, 1, 1);
     match.board.winner = 1;
     match.victoryAcknowledged = true;
     GameScreenState screen;
     screen.campaign.screen = kResultScreen;
     screen.campaign.records.resultText = "Your best: 12 turns / 40 ships";
-    screen.campaign.records.recordText = "Level record tied with " + holderName(state.range(0)) + "!";
+    screen.campaign.records.recordText = "Level record tied with " + holder + "!";
     const RoomSession room;
     const Camera2D camera = letterboxCamera(960, 540);
     for (auto _ : state) {
@@ -74,10 +91,24 @@ void BM_LevelResultFrame(benchmark::State& state) {
         EndDrawing();
     }
 }
+
+void BM_LevelResultFrame(benchmark::State& state) {
+    drawLevelResult(state, holderName(state.range(0)));
+}
 BENCHMARK(BM_LevelResultFrame)
     ->ArgName("holder")
     ->Arg(16)
     ->Arg(kMiB)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LevelResultFrameShortLines(benchmark::State& state) {
+    drawLevelResult(state, shortLinesHolder(state.range(0)));
+}
+BENCHMARK(BM_LevelResultFrameShortLines)
+    ->ArgName("tail")
+    ->Arg(0)
+    ->Arg(400)
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 

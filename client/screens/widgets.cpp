@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,16 +64,45 @@ size_t characterStart(std::string_view text, size_t n) {
     return text.size();
 }
 
-// A text never measures narrower than its head: a longer head only adds glyphs and spacing, and with
-// line breaks the widest line counts. So heads of 16, 32, 64, ... characters are measured until one is
-// too wide, which the whole text then is as well, or until the head is the whole text. This returns that
-// too-wide head, or nothing when the whole text fits: the work follows what the box can show, not the
-// length of the text.
-std::optional<std::string_view> tooWideHead(std::string_view text, float size, float width) {
+// Every box fitText fills is one line, so each line break in the text, the newline byte and each overlong
+// spelling of it that the graphics library also reads as one, is shown as the "?" it shows for what it
+// cannot draw. A spelling is one character, so the text keeps its count of characters.
+std::string oneLine(std::string_view text) {
+    static constexpr std::string_view kBreaks[] = {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"};
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        const auto spelling = std::find_if(std::begin(kBreaks), std::end(kBreaks),
+                                           [&](std::string_view s) { return rest.starts_with(s); });
+        if (spelling == std::end(kBreaks)) {
+            line += text[i++];
+        } else {
+            line += '?';
+            i += spelling->size();
+        }
+    }
+    return line;
+}
+
+// A head of the text as one line: either the whole text, which fits, or a head already too wide alone.
+struct Head {
+    std::string line;
+    bool whole = false;
+};
+
+// A line never measures narrower than its head: a longer head only adds glyphs and spacing. So heads of 16,
+// 32, 64, ... characters are measured until one is too wide, which the whole text then is as well, or until
+// the head is the whole text and fits: the work follows what the box can show, not the length of the text.
+Head measuredHead(std::string_view text, float size, float width) {
     for (size_t n = 16;; n *= 2) {
         const std::string_view head = text.substr(0, characterStart(text, n));
-        if (!fits(head, size, width)) return head;
-        if (head.size() == text.size()) return std::nullopt;
+        Head measured{oneLine(head), false};
+        if (!fits(measured.line, size, width)) return measured;
+        if (head.size() == text.size()) {
+            measured.whole = true;
+            return measured;
+        }
     }
 }
 
@@ -93,36 +121,20 @@ int largestFittingSize(std::string_view text, int smallest, int largest, float w
     return low;
 }
 
-// Whether the text holds a line break: a newline byte, or one of the overlong spellings of it that the
-// graphics library also reads as a newline.
-bool breaksLines(std::string_view text) {
-    for (const std::string_view spelling : {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"})
-        if (text.find(spelling) != std::string_view::npos) return true;
-    return false;
-}
-
-// The longest head of the text, cut between characters, that fits with the ellipsis at the size. `tooWide`
-// is a head already too wide alone, so no cut keeping all of it fits and only its characters are measured;
-// the bisection still runs over every character of the text, taking those past the head as too wide.
-// Within one line a longer cut is never narrower, so how many characters follow the head does not change
-// the cut found. A line break can make a longer cut narrower (the ellipsis moves to a shorter line), and
-// the cut a bisection settles on then depends on that count: only then are the remaining characters
-// counted, though never measured.
-std::string cutWithEllipsis(std::string_view text, std::string_view tooWide, float size, float width) {
-    std::vector<size_t> starts; // byte offsets in the head that begin a character
+// The longest head of the line, cut between characters, that fits with the ellipsis at the size, given a
+// line too wide alone: a longer cut is never narrower, so the bisection needs only its characters.
+std::string cutWithEllipsis(std::string_view tooWide, float size, float width) {
+    std::vector<size_t> starts; // byte offsets that begin a character
     for (size_t i = 0; i < tooWide.size(); ++i)
         if (startsCharacter(tooWide[i])) starts.push_back(i);
-    size_t characters = starts.size();
-    if (breaksLines(tooWide))
-        for (const char c : text.substr(tooWide.size()))
-            characters += startsCharacter(c) ? 1 : 0;
-    size_t low = 0, high = characters; // how many characters are kept, in [low, high)
+    size_t low = 0, high = starts.size(); // how many characters are kept, in [low, high)
     const auto head = [&](size_t kept) {
-        return std::string(text.substr(0, kept < starts.size() ? starts[kept] : tooWide.size())) + kEllipsis;
+        return std::string(tooWide.substr(0, kept < starts.size() ? starts[kept] : tooWide.size())) +
+               kEllipsis;
     };
     while (low + 1 < high) {
         const size_t mid = low + (high - low) / 2;
-        if (mid < starts.size() && fits(head(mid), size, width))
+        if (fits(head(mid), size, width))
             low = mid;
         else
             high = mid;
@@ -140,13 +152,13 @@ FittedText fitText(std::string_view text, int largestSize, bool rightAligned, fl
     // instead, keeping what fits, or not shown when even the ellipsis is too wide. A largest size of 0 or
     // less leaves the text whole at size 0.
     const int readable = std::min(largestSize, kReadableTextSize);
-    const std::optional<std::string_view> tooWide =
-        readable > 0 ? tooWideHead(text, static_cast<float>(readable), boxWidth) : std::nullopt;
-    if (!tooWide) {
-        fitted.text = std::string(text);
-        fitted.size = largestFittingSize(text, std::max(readable, 0), largestSize, boxWidth);
+    Head head =
+        readable > 0 ? measuredHead(text, static_cast<float>(readable), boxWidth) : Head{oneLine(text), true};
+    if (head.whole) {
+        fitted.text = std::move(head.line);
+        fitted.size = largestFittingSize(fitted.text, std::max(readable, 0), largestSize, boxWidth);
     } else if (fits(kEllipsis, static_cast<float>(readable), boxWidth)) {
-        fitted.text = cutWithEllipsis(text, *tooWide, static_cast<float>(readable), boxWidth);
+        fitted.text = cutWithEllipsis(head.line, static_cast<float>(readable), boxWidth);
         fitted.size = readable;
     }
     fitted.x = rightAligned ? x + boxWidth - measureText(fitted.text, static_cast<float>(fitted.size)) : x;

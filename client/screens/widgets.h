@@ -15,8 +15,8 @@ struct ButtonLook {
     Color text;
 };
 
-// The text as it fits the box: its size, its place, and the text itself, cut with an ellipsis when even
-// the smallest readable size is too wide for the whole of it.
+// The text as it fits the box: its size, its place, and the text itself on one line (a line break shows as
+// "?"), cut with an ellipsis when even the smallest readable size is too wide for the whole of it.
 struct FittedText {
     std::string text;
     int size = 0;

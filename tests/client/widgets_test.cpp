@@ -94,6 +94,9 @@ TEST_F(WidgetsTest, FittedTextCountsTheSpacingAndCutsBelowAReadableSize) {
     EXPECT_EQ(fitText(wide, 18, false, 0, 0, 10, 18).size, 0);
 }
 
+// A line break as the default font reads it: the newline byte and its overlong spellings.
+constexpr std::string_view kBreakSpellings[] = {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"};
+
 bool startsCharacter(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
@@ -105,8 +108,8 @@ float linesMeasure(std::string_view text, float size) {
     if (text.empty()) return 0.0f;
     size_t widest = 0, line = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        size_t breakBytes = text[i] == '\n' ? 1 : 0;
-        for (const std::string_view spelling : {"\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"})
+        size_t breakBytes = 0;
+        for (const std::string_view spelling : kBreakSpellings)
             if (text.substr(i).starts_with(spelling)) breakBytes = spelling.size();
         if (breakBytes == 0) {
             line += startsCharacter(text[i]) ? 1 : 0;
@@ -173,10 +176,8 @@ bool sameFit(const FittedText& a, const FittedText& b) {
 }
 
 // Texts of `characters` characters: a name, two-byte letters, lines of four, one early break in each of its
-// spellings (a longer cut can then be narrower, so which cut a bisection finds depends on the length), an
-// early NUL, and stray continuation bytes in front.
+// spellings, an early NUL, and stray continuation bytes in front.
 std::string sampleText(int kind, size_t characters) {
-    static const char* const kBreaks[] = {"\n", "\xC0\x8A", "\xE0\x80\x8A", "\xF0\x80\x80\x8A"};
     std::string text = kind == 8 ? "\x80\x80" : "";
     for (size_t i = 0; i < characters; ++i) {
         if (kind == 1)
@@ -184,7 +185,7 @@ std::string sampleText(int kind, size_t characters) {
         else if (kind == 2 && i % 5 == 4)
             text += '\n';
         else if (kind >= 3 && kind <= 6 && i == 4)
-            text += kBreaks[kind - 3];
+            text += kBreakSpellings[kind - 3];
         else if (kind == 7 && i == 9)
             text += '\0';
         else
@@ -193,25 +194,45 @@ std::string sampleText(int kind, size_t characters) {
     return text;
 }
 
-// fitText only measures heads of the text, yet gives what the model gives, byte for byte, whatever the
-// text, size, box and alignment, with either measurer.
-TEST_F(WidgetsTest, FittedTextIsTheModelFitForEveryText) {
+// The text with every line break, in each spelling the font reads as one, shown as "?".
+std::string withoutBreaks(std::string text) {
+    for (const std::string_view spelling : kBreakSpellings)
+        for (size_t at = text.find(spelling); at != std::string::npos; at = text.find(spelling, at))
+            text.replace(at, spelling.size(), "?");
+    return text;
+}
+
+bool holdsBreak(std::string_view text) {
+    return std::any_of(
+        std::begin(kBreakSpellings), std::end(kBreakSpellings),
+        [&](std::string_view spelling) { return text.find(spelling) != std::string_view::npos; });
+}
+
+// fitText only measures heads of the text, yet gives what the model gives for the text as one line, byte for
+// byte, whatever the text, size, box and alignment, with either measurer: a text without a line break fits as
+// the model fits it, and one with breaks holds none once fitted and stays inside its box.
+TEST_F(WidgetsTest, FittedTextIsTheModelFitOfItsLineForEveryText) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const TextMeasurer measurer : {spacedMeasure, linesMeasure}) {
         setTextMeasurer(measurer);
         for (int kind = 0; kind <= 8; ++kind)
             for (const size_t characters : {0, 1, 15, 16, 17, 40, 151, 1000, 3000}) {
                 const std::string text = sampleText(kind, characters);
+                const std::string line = withoutBreaks(text);
                 for (const int size : {-2, 0, 1, 5, 10, 18, 40})
                     for (const float width : {nan, -1.0f, 0.0f, 4.0f, 12.0f, 30.0f, 61.0f, 300.0f, 900.0f})
                         for (const bool right : {false, true}) {
                             const FittedText got = fitText(text, size, right, 30, 276, width, 18);
-                            const FittedText want = modelFit(text, size, right, 30, 276, width, 18);
+                            const FittedText want = modelFit(line, size, right, 30, 276, width, 18);
                             EXPECT_TRUE(sameFit(got, want))
                                 << "kind " << kind << ", " << characters << " characters, size " << size
                                 << ", width " << width << (right ? ", right" : "") << ": got "
                                 << got.text.size() << " bytes at " << got.size << ", the model "
                                 << want.text.size() << " at " << want.size;
+                            EXPECT_FALSE(holdsBreak(got.text)) << "kind " << kind;
+                            if (got.size > 0) {
+                                EXPECT_LE(linesMeasure(got.text, float(got.size)), width);
+                            }
                         }
             }
     }
@@ -225,17 +246,27 @@ float countingMeasure(std::string_view text, float size) {
 }
 
 // A mebibyte on the record line (900 units at up to 18): only a few times what the box can show is
-// measured, about 150 characters at the readable size, also when an early line break has the rest counted.
+// measured, about 150 characters at the readable size, whatever breaks the text holds: one early on, or a
+// mebibyte of short lines in the overlong spelling a reply word may hold, with or without a wide tail.
 TEST_F(WidgetsTest, FittedTextMeasuresOnlyWhatItsBoxCanShow) {
-    for (const int kind : {0, 1, 3, 5}) {
-        const std::string text = sampleText(kind, size_t(1) << 20);
+    std::string shortLines;
+    while (shortLines.size() < (size_t(1) << 20))
+        shortLines += "ab\xC0\x8A";
+    const std::string texts[] = {sampleText(0, size_t(1) << 20),
+                                 sampleText(1, size_t(1) << 20),
+                                 sampleText(3, size_t(1) << 20),
+                                 sampleText(5, size_t(1) << 20),
+                                 shortLines,
+                                 shortLines + std::string(400, 'W')};
+    for (const std::string& text : texts) {
         setTextMeasurer(linesMeasure);
-        const FittedText want = modelFit(text, 18, false, 30, 276, 900, 18);
+        const FittedText want = modelFit(withoutBreaks(text), 18, false, 30, 276, 900, 18);
         setTextMeasurer(countingMeasure);
         measuredBytes = 0;
         const FittedText got = fitText(text, 18, false, 30, 276, 900, 18);
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(&text - texts);
         EXPECT_TRUE(sameFit(got, want));
+        EXPECT_EQ(got.size, 10);
         EXPECT_LT(measuredBytes, 16u * 1024);
     }
 }
