@@ -146,9 +146,10 @@ TEST_F(HandOver, SilentPeersNeverHoldUpTheMainThread) {
 
 TEST_F(HandOver, AnotherUserIsRefused) {
     if (getuid() != 0) GTEST_SKIP() << "switching users needs root";
+    constexpr int kCannotSwitch = 2;
     const pid_t child = fork();
     if (child == 0) {
-        if (setuid(65534) != 0) _exit(2);
+        if (setuid(65534) != 0) _exit(kCannotSwitch);
         _exit(sendHandOver(name, "quorvane://friend/12345678", kHandOverTimeoutMs) ? 1 : 0);
     }
     int status = 0;
@@ -156,7 +157,10 @@ TEST_F(HandOver, AnotherUserIsRefused) {
         serveLinkReceiver();
         usleep(5000);
     }
-    EXPECT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status));
+    // Root inside a user namespace (unshare -r, a rootless container) holds no right to switch users.
+    if (WEXITSTATUS(status) == kCannotSwitch)
+        GTEST_SKIP() << "this root cannot switch users (a user namespace?)";
     EXPECT_EQ(WEXITSTATUS(status), 0); // refused by one end or the other
     EXPECT_TRUE(launchRequestQueue().empty());
 }
