@@ -94,12 +94,19 @@ struct Head {
 // A line never measures narrower than its head: a longer head only adds glyphs and spacing. So heads of 16,
 // 32, 64, ... characters are measured until one is too wide, which the whole text then is as well, or until
 // the head is the whole text and fits: the work follows what the box can show, not the length of the text.
+// Each head grows the last by the characters after it, turned into a line once; a piece ends where a
+// character starts, so no line break is split between two pieces.
 Head measuredHead(std::string_view text, float size, float width) {
-    for (size_t n = 16;; n *= 2) {
-        const std::string_view head = text.substr(0, characterStart(text, n));
-        Head measured{oneLine(head), false};
+    Head measured;
+    size_t end = 0, characters = 0; // the head so far: its bytes in the text and its characters
+    for (size_t more = 16;; more = characters) {
+        const std::string_view rest = text.substr(end);
+        const std::string_view piece = rest.substr(0, characterStart(rest, more));
+        measured.line += oneLine(piece);
+        end += piece.size();
+        characters += more;
         if (!fits(measured.line, size, width)) return measured;
-        if (head.size() == text.size()) {
+        if (end == text.size()) {
             measured.whole = true;
             return measured;
         }
